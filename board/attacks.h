@@ -1,0 +1,178 @@
+// Attack tables, bit scans and the king-attacked tests.
+//
+// All tables are computed at compile time. Sliding pieces work ray by ray:
+// the nearest piece on a ray is the lowest set bit of (occupancy AND ray)
+// for rays that run towards higher squares and the highest for the others.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/colour.h"
+
+inline unsigned bit_scan_forward(Bitboard b) { return unsigned(std::countr_zero(b)); }
+inline unsigned bit_scan_reverse(Bitboard b) { return 63u - unsigned(std::countl_zero(b)); }
+
+namespace attack_detail {
+
+using Table = std::array<Bitboard, 64>;
+
+constexpr Table ray(int df, int dr) {
+    Table t{};
+    for (int s = 0; s < 64; ++s) {
+        Bitboard b = 0;
+        int f = s % 8 + df, r = s / 8 + dr;
+        while (f >= 0 && f < 8 && r >= 0 && r < 8) {
+            b |= Bitboard(1) << (8 * r + f);
+            f += df;
+            r += dr;
+        }
+        t[s] = b;
+    }
+    return t;
+}
+
+constexpr Table jumps(const int (&d)[8][2]) {
+    Table t{};
+    for (int s = 0; s < 64; ++s) {
+        Bitboard b = 0;
+        for (const auto& step : d) {
+            int f = s % 8 + step[0], r = s / 8 + step[1];
+            if (f >= 0 && f < 8 && r >= 0 && r < 8) b |= Bitboard(1) << (8 * r + f);
+        }
+        t[s] = b;
+    }
+    return t;
+}
+
+constexpr int knight_steps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr int king_steps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+// Squares a pawn on s attacks, towards rank 8 (dr = 1) or rank 1 (dr = -1);
+// no rank is excluded, so these also answer "which enemy pawns attack s".
+constexpr Table pawn_targets(int dr) {
+    Table t{};
+    for (int s = 0; s < 64; ++s) {
+        Bitboard b = 0;
+        int r = s / 8 + dr, f = s % 8;
+        if (r >= 0 && r < 8) {
+            if (f > 0) b |= Bitboard(1) << (8 * r + f - 1);
+            if (f < 7) b |= Bitboard(1) << (8 * r + f + 1);
+        }
+        t[s] = b;
+    }
+    return t;
+}
+
+constexpr Table square_bits() {
+    Table t{};
+    for (int s = 0; s < 64; ++s) t[s] = Bitboard(1) << s;
+    return t;
+}
+
+}  // namespace attack_detail
+
+inline constexpr attack_detail::Table square_bit = attack_detail::square_bits();
+inline constexpr attack_detail::Table ray_north = attack_detail::ray(0, 1);
+inline constexpr attack_detail::Table ray_south = attack_detail::ray(0, -1);
+inline constexpr attack_detail::Table ray_east = attack_detail::ray(1, 0);
+inline constexpr attack_detail::Table ray_west = attack_detail::ray(-1, 0);
+inline constexpr attack_detail::Table ray_north_east = attack_detail::ray(1, 1);
+inline constexpr attack_detail::Table ray_north_west = attack_detail::ray(-1, 1);
+inline constexpr attack_detail::Table ray_south_east = attack_detail::ray(1, -1);
+inline constexpr attack_detail::Table ray_south_west = attack_detail::ray(-1, -1);
+inline constexpr attack_detail::Table knight_attacks = attack_detail::jumps(attack_detail::knight_steps);
+inline constexpr attack_detail::Table king_attacks = attack_detail::jumps(attack_detail::king_steps);
+// Pawn capture squares; a pawn never stands on its last rank, so those rows
+// are never read by the generators.
+inline constexpr attack_detail::Table white_pawn_attacks = attack_detail::pawn_targets(1);
+inline constexpr attack_detail::Table black_pawn_attacks = attack_detail::pawn_targets(-1);
+
+static_assert(ray_north[0] == 0x101010101010100ull && ray_east[0] == 0xFE && ray_west[7] == 0x7F);
+static_assert(ray_north_east[0] == 0x8040201008040200ull && ray_south_west[63] == 0x40201008040201ull);
+static_assert(ray_south[63] == 0x80808080808080ull && knight_attacks[0] == 0x20400 && king_attacks[0] == 0x302);
+static_assert(white_pawn_attacks[8] == 0x20000 && black_pawn_attacks[9] == 0x5);
+
+// Ray direction descriptors: the table and whether the nearest piece is the
+// lowest (forward scan) or the highest (reverse scan) bit of the blockers.
+enum class Ray : std::uint8_t { north, west, south, east, north_east, north_west, south_west, south_east };
+
+template <Ray R> struct RayInfo;
+template <> struct RayInfo<Ray::north> { static constexpr const auto& table = ray_north; static constexpr bool up = true; };
+template <> struct RayInfo<Ray::west> { static constexpr const auto& table = ray_west; static constexpr bool up = false; };
+template <> struct RayInfo<Ray::south> { static constexpr const auto& table = ray_south; static constexpr bool up = false; };
+template <> struct RayInfo<Ray::east> { static constexpr const auto& table = ray_east; static constexpr bool up = true; };
+template <> struct RayInfo<Ray::north_east> { static constexpr const auto& table = ray_north_east; static constexpr bool up = true; };
+template <> struct RayInfo<Ray::north_west> { static constexpr const auto& table = ray_north_west; static constexpr bool up = true; };
+template <> struct RayInfo<Ray::south_west> { static constexpr const auto& table = ray_south_west; static constexpr bool up = false; };
+template <> struct RayInfo<Ray::south_east> { static constexpr const auto& table = ray_south_east; static constexpr bool up = false; };
+
+// The squares a slider on s reaches along ray R, the first blocker included.
+template <Ray R> inline Bitboard ray_reach(unsigned s, Bitboard occupied) {
+    using I = RayInfo<R>;
+    Bitboard r = I::table[s];
+    Bitboard occ = occupied & r;
+    if (occ) {
+        unsigned b = I::up ? bit_scan_forward(occ) : bit_scan_reverse(occ);
+        r ^= I::table[b];
+    }
+    return r;
+}
+
+inline Bitboard rook_reach(unsigned s, Bitboard occ) {
+    return ray_reach<Ray::north>(s, occ) | ray_reach<Ray::west>(s, occ) |
+           ray_reach<Ray::south>(s, occ) | ray_reach<Ray::east>(s, occ);
+}
+inline Bitboard bishop_reach(unsigned s, Bitboard occ) {
+    return ray_reach<Ray::north_east>(s, occ) | ray_reach<Ray::north_west>(s, occ) |
+           ray_reach<Ray::south_west>(s, occ) | ray_reach<Ray::south_east>(s, occ);
+}
+
+// Non-zero when the king of colour C is attacked. Only the truth of the
+// answer is ever used; a side without a king is never attacked.
+template <Colour C> inline unsigned king_attacked(const T_Bitboard& board) {
+    using S = Side<C>;
+    const Bitboard king = S::own_pieces(board)[KING];
+    if (!king) return 0;
+    const unsigned k = bit_scan_forward(king);
+    const Bitboard* enemy = S::enemy_pieces(board);
+    // Pawns: the enemy pawns that would attack k stand where our own pawn on
+    // k would capture.
+    const Bitboard pawn_from = C == Colour::white ? white_pawn_attacks[k] : black_pawn_attacks[k];
+    if (pawn_from & enemy[PAWN]) return PAWN;
+    if (knight_attacks[k] & enemy[KNIGHT]) return KNIGHT;
+    if (king_attacks[k] & enemy[KING]) return KING;
+    const Bitboard occ = board.all_piece;
+    const Bitboard straight = enemy[ROOK] | enemy[QUEEN];
+    if (straight && (rook_reach(k, occ) & straight)) return ROOK;
+    const Bitboard diagonal = enemy[BISHOP] | enemy[QUEEN];
+    if (diagonal && (bishop_reach(k, occ) & diagonal)) return BISHOP;
+    return 0;
+}
+
+inline unsigned white_king_attacked(const T_Bitboard& board) { return king_attacked<Colour::white>(board); }
+inline unsigned black_king_attacked(const T_Bitboard& board) { return king_attacked<Colour::black>(board); }
+
+// Non-zero when a piece of colour `By` attacks square q (used for the
+// castling squares of the other side's back rank).
+template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitboard& board) {
+    using S = Side<By>;
+    const Bitboard* own = S::own_pieces(board);
+    const Bitboard occ = board.all_piece;
+    if (rook_reach(q, occ) & (own[ROOK] | own[QUEEN])) return ROOK;
+    if (bishop_reach(q, occ) & (own[BISHOP] | own[QUEEN])) return BISHOP;
+    if (knight_attacks[q] & own[KNIGHT]) return KNIGHT;
+    if (king_attacks[q] & own[KING]) return KING;
+    const Bitboard pawn_from = By == Colour::white ? black_pawn_attacks[q] : white_pawn_attacks[q];
+    if (pawn_from & own[PAWN]) return PAWN;
+    return 0;
+}
+
+inline unsigned square_attacked_by_white(unsigned q, const T_Bitboard& board) {
+    return square_attacked_by<Colour::white>(q, board);
+}
+inline unsigned square_attacked_by_black(unsigned q, const T_Bitboard& board) {
+    return square_attacked_by<Colour::black>(q, board);
+}

@@ -1,0 +1,118 @@
+#include "board/keys.h"
+
+std::uint64_t hash_key_piece[2][7][64];
+
+namespace {
+bool keys_drawn = false;
+}
+
+// The additive feedback generator x[i] = x[i-3] + x[i-31] (mod 2^32) with
+// its linear-congruential start-up and 310 discarded outputs; each result is
+// the upper 31 bits of the sum.
+void LibcRandom::seed(std::uint32_t s) {
+    std::int32_t r[344];
+    r[0] = std::int32_t(s == 0 ? 1 : s);
+    for (int i = 1; i < 31; ++i) {
+        std::int64_t v = (16807LL * r[i - 1]) % 2147483647LL;
+        if (v < 0) v += 2147483647LL;
+        r[i] = std::int32_t(v);
+    }
+    for (int i = 31; i < 34; ++i) r[i] = r[i - 31];
+    for (int i = 34; i < 344; ++i) r[i] = std::int32_t(std::uint32_t(r[i - 31]) + std::uint32_t(r[i - 3]));
+    // Keep the last 34 values as the ring the generator continues from.
+    for (int i = 0; i < 34; ++i) r_[i] = r[310 + i];
+    front_ = 0;
+    rear_ = 0;
+}
+
+std::int32_t LibcRandom::next() {
+    // Value i (from 344 on) is x[i-31] + x[i-3]; the ring holds x[i-34 .. i-1].
+    std::uint32_t v = std::uint32_t(r_[(front_ + 3) % 34]) + std::uint32_t(r_[(front_ + 31) % 34]);
+    r_[front_] = std::int32_t(v);
+    front_ = (front_ + 1) % 34;
+    return std::int32_t(v >> 1);
+}
+
+LibcRandom& key_random() {
+    static LibcRandom generator;
+    return generator;
+}
+
+void init_hash_keys() {
+    LibcRandom& g = key_random();
+    for (int colour = 0; colour < 2; ++colour) {
+        for (int piece = 1; piece <= 6; ++piece) {
+            for (int square = 0; square < 64; ++square) {
+                std::uint64_t r1 = std::uint64_t(g.next());
+                std::uint64_t r2 = std::uint64_t(g.next());
+                std::uint64_t r3 = std::uint64_t(g.next());
+                std::uint64_t r4 = std::uint64_t(g.next());
+                std::uint64_t r5 = std::uint64_t(g.next());
+                hash_key_piece[colour][piece][square] = r1 ^ (r2 << 15) ^ (r3 << 31) ^ (r4 << 47) ^ (r5 << 59);
+            }
+        }
+    }
+    keys_drawn = true;
+}
+
+bool hash_keys_ready() { return keys_drawn; }
+
+void compute_hash_key(T_Bitboard& board) {
+    std::uint64_t key = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (board.white_name_from_coord[s]) key ^= hash_key_piece[1][board.white_name_from_coord[s] % 7][s];
+        if (board.black_name_from_coord[s]) key ^= hash_key_piece[0][board.black_name_from_coord[s] % 7][s];
+    }
+    if (board.colour_move) key ^= hash_key_colour_move;
+    if (board.castling_K) key ^= hash_key_castling_K;
+    if (board.castling_Q) key ^= hash_key_castling_Q;
+    if (board.castling_k) key ^= hash_key_castling_k;
+    if (board.castling_q) key ^= hash_key_castling_q;
+    if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
+    board.hash_key = key;
+}
+
+void update_hash_key(std::uint8_t colour, std::uint8_t index, const T_move_list& list, T_Bitboard& board,
+                     const T_undo& undo) {
+    const Move m = list.moves[index];
+    const unsigned p = move_piece(m), f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
+    const unsigned s = colour & 1, o = 1 - s;
+    std::uint64_t key = board.hash_key;
+    const auto& own = hash_key_piece[s];
+    switch (k) {
+    case QUIET:
+        key ^= own[p][f] ^ own[p][t];
+        break;
+    case CAPTURE:
+        key ^= own[p][f] ^ own[p][t] ^ hash_key_piece[o][x][t];
+        break;
+    case CASTLE_QUEEN:
+        key ^= own[p][f] ^ own[p][t];
+        key ^= s ? own[ROOK][A1] ^ own[ROOK][D1] : own[ROOK][A8] ^ own[ROOK][D8];
+        break;
+    case CASTLE_KING:
+        key ^= own[p][f] ^ own[p][t];
+        key ^= s ? own[ROOK][H1] ^ own[ROOK][F1] : own[ROOK][H8] ^ own[ROOK][F8];
+        break;
+    case EN_PASSANT:
+        key ^= own[p][f] ^ own[p][t];
+        key ^= s ? hash_key_piece[0][x][t - 8] : hash_key_piece[1][x][t + 8];
+        break;
+    case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN:
+        key ^= own[p][f] ^ own[k - 10][t];
+        break;
+    case CAPTURE_PROMOTE_KNIGHT: case CAPTURE_PROMOTE_BISHOP: case CAPTURE_PROMOTE_ROOK: case CAPTURE_PROMOTE_QUEEN:
+        key ^= own[p][f] ^ own[k - 20][t] ^ hash_key_piece[o][x][t];
+        break;
+    default:
+        break;
+    }
+    key ^= hash_key_colour_move;
+    if (board.castling_Q != undo.castling_Q) key ^= hash_key_castling_Q;
+    if (board.castling_K != undo.castling_K) key ^= hash_key_castling_K;
+    if (board.castling_q != undo.castling_q) key ^= hash_key_castling_q;
+    if (board.castling_k != undo.castling_k) key ^= hash_key_castling_k;
+    if (undo.taking_passage_yes) key ^= en_passant_term(undo.taking_passage_x, undo.taking_passage_y);
+    if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
+    board.hash_key = key;
+}

@@ -1,0 +1,207 @@
+// Making and taking back a move of a move list. The routines flip single
+// bits, edit the square arrays and keep the material counters; they never
+// touch `hash_key` and never test legality.
+#pragma once
+
+#include "board/attacks.h"
+#include "board/colour.h"
+#include "board/keys.h"
+#include "board/move.h"
+
+namespace make_detail {
+
+template <Colour C> inline void move_piece_of(T_Bitboard& b, unsigned type, unsigned from, unsigned to) {
+    using S = Side<C>;
+    const Bitboard flip = square_bit[from] | square_bit[to];
+    S::own_all(b) ^= flip;
+    S::own_pieces(b)[type] ^= flip;
+    S::own_names(b)[to] = std::uint8_t(type);
+    S::own_names(b)[from] = 0;
+}
+
+template <Colour C> inline void put_piece(T_Bitboard& b, unsigned type, unsigned sq) {
+    using S = Side<C>;
+    S::own_all(b) |= square_bit[sq];
+    S::own_pieces(b)[type] |= square_bit[sq];
+    S::own_names(b)[sq] = std::uint8_t(type);
+}
+
+template <Colour C> inline void remove_piece(T_Bitboard& b, unsigned type, unsigned sq) {
+    using S = Side<C>;
+    S::own_all(b) &= ~square_bit[sq];
+    S::own_pieces(b)[type] &= ~square_bit[sq];
+    S::own_names(b)[sq] = 0;
+}
+
+}  // namespace make_detail
+
+template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
+    using namespace make_detail;
+    using S = Side<C>;
+    constexpr Colour O = S::them;
+    const Move m = moves[index];
+    const unsigned f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
+
+    undo.taking_passage_yes = b.taking_passage_yes;
+    undo.taking_passage_x = b.taking_passage_x;
+    undo.taking_passage_y = b.taking_passage_y;
+    undo.castling_Q = b.castling_Q;
+    undo.castling_K = b.castling_K;
+    undo.castling_q = b.castling_q;
+    undo.castling_k = b.castling_k;
+
+    b.colour_move = C == Colour::white ? 0 : 1;
+    b.taking_passage_yes = 0;
+
+    // Losing castling rights when the king or a corner rook moves, or when
+    // an enemy corner rook is captured.
+    auto own_rights = [&](unsigned piece) {
+        if (piece == KING) {
+            S::castle_queen(b) = 0;
+            S::castle_king(b) = 0;
+        } else if (piece == ROOK) {
+            if (f == unsigned(S::rook_queen_corner)) S::castle_queen(b) = 0;
+            else if (f == unsigned(S::rook_king_corner)) S::castle_king(b) = 0;
+        }
+    };
+    auto enemy_rights = [&]() {
+        if (x == ROOK) {
+            if (t == unsigned(S::enemy_rook_queen_corner)) S::enemy_castle_queen(b) = 0;
+            else if (t == unsigned(S::enemy_rook_king_corner)) S::enemy_castle_king(b) = 0;
+        }
+    };
+
+    switch (k) {
+    case QUIET: {
+        const unsigned p = S::own_names(b)[f];
+        move_piece_of<C>(b, p, f, t);
+        if (p == PAWN) {
+            if (int(t) - int(f) == 2 * S::push) {
+                const unsigned passed = unsigned(int(f) + S::push);
+                b.taking_passage_yes = 1;
+                b.taking_passage_x = std::uint8_t(passed % 8);
+                b.taking_passage_y = std::uint8_t(passed / 8);
+            }
+        } else {
+            own_rights(p);
+        }
+        break;
+    }
+    case CAPTURE: {
+        const unsigned v = S::enemy_names(b)[t];
+        remove_piece<O>(b, v, t);
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[v]);
+        const unsigned p = S::own_names(b)[f];
+        move_piece_of<C>(b, p, f, t);
+        own_rights(p);
+        enemy_rights();
+        break;
+    }
+    case CASTLE_QUEEN:
+        move_piece_of<C>(b, KING, f, t);
+        move_piece_of<C>(b, S::own_names(b)[S::rook_queen_corner], S::rook_queen_corner, S::rook_queen_to);
+        S::castle_queen(b) = 0;
+        S::castle_king(b) = 0;
+        break;
+    case CASTLE_KING:
+        move_piece_of<C>(b, KING, f, t);
+        move_piece_of<C>(b, S::own_names(b)[S::rook_king_corner], S::rook_king_corner, S::rook_king_to);
+        S::castle_queen(b) = 0;
+        S::castle_king(b) = 0;
+        break;
+    case EN_PASSANT: {
+        move_piece_of<C>(b, PAWN, f, t);
+        const unsigned victim = unsigned(int(t) - S::push);
+        remove_piece<O>(b, S::enemy_names(b)[victim], victim);
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - 100);
+        break;
+    }
+    case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN: {
+        const unsigned np = k - 10;
+        remove_piece<C>(b, PAWN, f);
+        put_piece<C>(b, np, t);
+        S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - 100);
+        break;
+    }
+    case CAPTURE_PROMOTE_KNIGHT: case CAPTURE_PROMOTE_BISHOP: case CAPTURE_PROMOTE_ROOK: case CAPTURE_PROMOTE_QUEEN: {
+        const unsigned v = S::enemy_names(b)[t];
+        remove_piece<O>(b, v, t);
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[v]);
+        const unsigned np = k - 20;
+        remove_piece<C>(b, PAWN, f);
+        put_piece<C>(b, np, t);
+        S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - 100);
+        enemy_rights();
+        break;
+    }
+    default:
+        break;
+    }
+    b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
+template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& undo, const Move* moves, T_Bitboard& b) {
+    using namespace make_detail;
+    using S = Side<C>;
+    constexpr Colour O = S::them;
+    const Move m = moves[index];
+    const unsigned f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
+
+    b.colour_move = C == Colour::white ? 1 : 0;
+    // Every byte a make may change is restored from the record.
+    b.taking_passage_yes = undo.taking_passage_yes;
+    b.taking_passage_x = undo.taking_passage_x;
+    b.taking_passage_y = undo.taking_passage_y;
+    b.castling_Q = undo.castling_Q;
+    b.castling_K = undo.castling_K;
+    b.castling_q = undo.castling_q;
+    b.castling_k = undo.castling_k;
+
+    switch (k) {
+    case QUIET:
+        move_piece_of<C>(b, S::own_names(b)[t], t, f);
+        break;
+    case CAPTURE:
+        move_piece_of<C>(b, S::own_names(b)[t], t, f);
+        put_piece<O>(b, x, t);
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[x]);
+        break;
+    case CASTLE_QUEEN:
+        move_piece_of<C>(b, KING, t, f);
+        move_piece_of<C>(b, S::own_names(b)[S::rook_queen_to], S::rook_queen_to, S::rook_queen_corner);
+        break;
+    case CASTLE_KING:
+        move_piece_of<C>(b, KING, t, f);
+        move_piece_of<C>(b, S::own_names(b)[S::rook_king_to], S::rook_king_to, S::rook_king_corner);
+        break;
+    case EN_PASSANT:
+        move_piece_of<C>(b, PAWN, t, f);
+        put_piece<O>(b, x, unsigned(int(t) - S::push));
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + 100);
+        break;
+    case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN: {
+        const unsigned y = S::own_names(b)[t];
+        remove_piece<C>(b, y, t);
+        put_piece<C>(b, PAWN, f);
+        S::own_material(b) = std::uint16_t(S::own_material(b) - (material_value[y] - 100));
+        break;
+    }
+    case CAPTURE_PROMOTE_KNIGHT: case CAPTURE_PROMOTE_BISHOP: case CAPTURE_PROMOTE_ROOK: case CAPTURE_PROMOTE_QUEEN: {
+        const unsigned y = S::own_names(b)[t];
+        remove_piece<C>(b, y, t);
+        put_piece<C>(b, PAWN, f);
+        S::own_material(b) = std::uint16_t(S::own_material(b) - (material_value[y] - 100));
+        put_piece<O>(b, x, t);
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[x]);
+        break;
+    }
+    default:
+        break;
+    }
+    b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
+inline void make_move_white(std::uint8_t& i, T_undo& u, const Move* moves, T_Bitboard& b) { make_move<Colour::white>(i, u, moves, b); }
+inline void make_move_black(std::uint8_t& i, T_undo& u, const Move* moves, T_Bitboard& b) { make_move<Colour::black>(i, u, moves, b); }
+inline void unmake_move_white(std::uint8_t& i, const T_undo& u, const Move* moves, T_Bitboard& b) { unmake_move<Colour::white>(i, u, moves, b); }
+inline void unmake_move_black(std::uint8_t& i, const T_undo& u, const Move* moves, T_Bitboard& b) { unmake_move<Colour::black>(i, u, moves, b); }

@@ -1,0 +1,107 @@
+// The move word and the move list.
+//
+// Move word, unsigned 32 bits:
+//   bits  0-5   captured piece type (0 when nothing is captured)
+//   bits  6-11  move kind (see MoveKind)
+//   bits 12-17  from-square
+//   bits 18-23  to-square
+//   bits 24-26  moving piece type (1 for every promotion)
+// No real move is 0, since every kind is at least 1.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+using Move = std::uint32_t;
+
+enum MoveKind : std::uint8_t {
+    QUIET = 1,
+    CAPTURE = 2,
+    CASTLE_QUEEN = 3,
+    CASTLE_KING = 4,
+    EN_PASSANT = 5,
+    PROMOTE_KNIGHT = 12, PROMOTE_BISHOP = 13, PROMOTE_ROOK = 14, PROMOTE_QUEEN = 15,
+    CAPTURE_PROMOTE_KNIGHT = 22, CAPTURE_PROMOTE_BISHOP = 23,
+    CAPTURE_PROMOTE_ROOK = 24, CAPTURE_PROMOTE_QUEEN = 25,
+};
+
+constexpr Move make_move_word(unsigned piece, unsigned kind, unsigned from, unsigned to, unsigned captured) {
+    return Move(captured | kind << 6 | from << 12 | to << 18 | piece << 24);
+}
+constexpr unsigned move_captured(Move m) { return m & 63; }
+constexpr unsigned move_kind(Move m) { return (m >> 6) & 63; }
+constexpr unsigned move_from(Move m) { return (m >> 12) & 63; }
+constexpr unsigned move_to(Move m) { return (m >> 18) & 63; }
+constexpr unsigned move_piece(Move m) { return (m >> 24) & 7; }
+
+static_assert(make_move_word(2, QUIET, 6, 21, 0) == 0x2546040);
+static_assert(make_move_word(1, CAPTURE, 28, 35, 2) == 0x18DC082);
+static_assert(move_to(0x2546040) == 21 && move_from(0x2546040) == 6 && move_piece(0x2546040) == 2);
+
+struct T_move_list {
+    Move moves[256];
+    std::int32_t sort_values[256];
+    std::uint8_t capture_count;
+    std::uint8_t move_count;
+};
+
+// Append operations: write entry `count`, then advance the counter.
+inline void add_quiet_move(unsigned piece, unsigned from, unsigned to, std::uint8_t& count, T_move_list& list) {
+    list.moves[count] = from << 12 | 1u << 6 | to << 18 | piece << 24;
+    ++count;
+}
+
+inline void add_move(unsigned piece, unsigned kind, unsigned from, unsigned to, unsigned captured,
+                     std::uint8_t& count, T_move_list& list) {
+    list.sort_values[count] = std::int32_t(kind);
+    list.moves[count] = make_move_word(piece, kind, from, to, captured);
+    ++count;
+}
+
+inline void add_capture_by_white(unsigned piece, unsigned from, unsigned to, std::uint8_t& count,
+                                 const T_Bitboard& board, T_move_list& list) {
+    unsigned v = board.black_name_from_coord[to];
+    list.sort_values[count] = std::int32_t(10 * v) - std::int32_t(piece);
+    list.moves[count] = make_move_word(piece, CAPTURE, from, to, v);
+    ++count;
+}
+
+inline void add_capture_by_black(unsigned piece, unsigned from, unsigned to, std::uint8_t& count,
+                                 const T_Bitboard& board, T_move_list& list) {
+    unsigned v = board.white_name_from_coord[to];
+    list.sort_values[count] = std::int32_t(10 * v) - std::int32_t(piece);
+    list.moves[count] = make_move_word(piece, CAPTURE, from, to, v);
+    ++count;
+}
+
+// Orders entries 0 .. capture_count-1 by descending sort value with the
+// exchange sort whose tie order the searches depend on.
+inline void sort_captures(T_move_list& list) {
+    const std::uint8_t n = list.capture_count;
+    for (std::uint8_t i = 0; i < n; ++i) {
+        for (std::uint8_t j = std::uint8_t(i + 1); j < n; ++j) {
+            if (list.sort_values[i] < list.sort_values[j]) {
+                Move m = list.moves[i];
+                list.moves[i] = list.moves[j];
+                list.moves[j] = m;
+                std::int32_t v = list.sort_values[i];
+                list.sort_values[i] = list.sort_values[j];
+                list.sort_values[j] = v;
+            }
+        }
+    }
+}
+
+// Moves entry j to index `to` (j >= to); the entries between shift up by one
+// and every sort value travels with its move.
+inline void bring_forward(T_move_list& list, unsigned j, unsigned to) {
+    const Move m = list.moves[j];
+    const std::int32_t v = list.sort_values[j];
+    for (unsigned k = j; k > to; --k) {
+        list.moves[k] = list.moves[k - 1];
+        list.sort_values[k] = list.sort_values[k - 1];
+    }
+    list.moves[to] = m;
+    list.sort_values[to] = v;
+}

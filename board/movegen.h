@@ -1,0 +1,198 @@
+// Pseudo-legal move generation.
+//
+// The capture generator fills a list from entry 0 with captures, promotions
+// and en-passant captures; the quiet generator appends king moves and
+// castling, then queen, rook, bishop, knight moves and pawn steps. The orders
+// below (piece kinds, rays, ascending squares, promotion kinds) are part of
+// the engine's behaviour: the searches visit moves in list order.
+#pragma once
+
+#include "board/attacks.h"
+#include "board/colour.h"
+#include "board/move.h"
+
+namespace movegen_detail {
+
+template <Colour C>
+inline void add_capture(unsigned piece, unsigned from, unsigned to, std::uint8_t& n, const T_Bitboard& board,
+                        T_move_list& list) {
+    const unsigned v = Side<C>::enemy_names(board)[to];
+    list.sort_values[n] = std::int32_t(10 * v) - std::int32_t(piece);
+    list.moves[n] = make_move_word(piece, CAPTURE, from, to, v);
+    ++n;
+}
+
+// Capture along ray R: only the nearest piece can be taken.
+template <Colour C, Ray R>
+inline void ray_capture(unsigned piece, unsigned s, std::uint8_t& n, const T_Bitboard& board, T_move_list& list) {
+    using I = RayInfo<R>;
+    const Bitboard occ = board.all_piece & I::table[s];
+    if (!occ) return;
+    const unsigned b = I::up ? bit_scan_forward(occ) : bit_scan_reverse(occ);
+    if (Side<C>::enemy_all(board) & square_bit[b]) add_capture<C>(piece, s, b, n, board, list);
+}
+
+// Quiet moves along ray R: the empty squares before the nearest piece.
+template <Ray R>
+inline void ray_quiet(unsigned piece, unsigned s, std::uint8_t& n, const T_Bitboard& board, T_move_list& list) {
+    using I = RayInfo<R>;
+    Bitboard to = I::table[s];
+    const Bitboard occ = board.all_piece & to;
+    if (occ) {
+        const unsigned b = I::up ? bit_scan_forward(occ) : bit_scan_reverse(occ);
+        to ^= I::table[b] | square_bit[b];
+    }
+    while (to) {
+        add_quiet_move(piece, s, bit_scan_forward(to), n, list);
+        to &= to - 1;
+    }
+}
+
+template <Colour C>
+inline const attack_detail::Table& pawn_attack_table() {
+    if constexpr (C == Colour::white) return white_pawn_attacks; else return black_pawn_attacks;
+}
+
+}  // namespace movegen_detail
+
+template <Colour C> inline void generate_captures(const T_Bitboard& board, T_move_list& list) {
+    using namespace movegen_detail;
+    using S = Side<C>;
+    const Bitboard* own = S::own_pieces(board);
+    const Bitboard enemy = S::enemy_all(board);
+    const std::uint8_t* enemy_names = S::enemy_names(board);
+    const auto& pawn_attacks = pawn_attack_table<C>();
+    std::uint8_t n = 0;
+
+    for (Bitboard pawns = own[PAWN]; pawns; pawns &= pawns - 1) {
+        const unsigned p = bit_scan_forward(pawns);
+        Bitboard targets = pawn_attacks[p] & enemy;
+        if (square_bit[p] & S::promotion_rank) {
+            const unsigned ahead = unsigned(int(p) + S::push);
+            if (!(board.all_piece & square_bit[ahead])) {
+                add_move(PAWN, PROMOTE_QUEEN, p, ahead, 0, n, list);
+                add_move(PAWN, PROMOTE_ROOK, p, ahead, 0, n, list);
+                add_move(PAWN, PROMOTE_BISHOP, p, ahead, 0, n, list);
+                add_move(PAWN, PROMOTE_KNIGHT, p, ahead, 0, n, list);
+            }
+            for (; targets; targets &= targets - 1) {
+                const unsigned t = bit_scan_forward(targets);
+                const unsigned v = enemy_names[t];
+                add_move(PAWN, CAPTURE_PROMOTE_QUEEN, p, t, v, n, list);
+                add_move(PAWN, CAPTURE_PROMOTE_ROOK, p, t, v, n, list);
+                add_move(PAWN, CAPTURE_PROMOTE_BISHOP, p, t, v, n, list);
+                add_move(PAWN, CAPTURE_PROMOTE_KNIGHT, p, t, v, n, list);
+            }
+        } else {
+            for (; targets; targets &= targets - 1) add_capture<C>(PAWN, p, bit_scan_forward(targets), n, board, list);
+        }
+        if (board.taking_passage_yes == 1 && (square_bit[p] & S::en_passant_rank)) {
+            const unsigned e = 8u * board.taking_passage_y + board.taking_passage_x;
+            // The target is a diagonal step ahead of the pawn: exactly one of
+            // its two capture squares.
+            if (e < 64 && (pawn_attacks[p] & square_bit[e]))
+                add_move(PAWN, EN_PASSANT, p, e, enemy_names[unsigned(int(e) - S::push)], n, list);
+        }
+    }
+    for (Bitboard b = own[KNIGHT]; b; b &= b - 1) {
+        const unsigned s = bit_scan_forward(b);
+        for (Bitboard t = knight_attacks[s] & enemy; t; t &= t - 1) add_capture<C>(KNIGHT, s, bit_scan_forward(t), n, board, list);
+    }
+    for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
+        const unsigned s = bit_scan_forward(b);
+        ray_capture<C, Ray::north_east>(BISHOP, s, n, board, list);
+        ray_capture<C, Ray::north_west>(BISHOP, s, n, board, list);
+        ray_capture<C, Ray::south_west>(BISHOP, s, n, board, list);
+        ray_capture<C, Ray::south_east>(BISHOP, s, n, board, list);
+    }
+    for (Bitboard b = own[ROOK]; b; b &= b - 1) {
+        const unsigned s = bit_scan_forward(b);
+        ray_capture<C, Ray::north>(ROOK, s, n, board, list);
+        ray_capture<C, Ray::west>(ROOK, s, n, board, list);
+        ray_capture<C, Ray::south>(ROOK, s, n, board, list);
+        ray_capture<C, Ray::east>(ROOK, s, n, board, list);
+    }
+    for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
+        const unsigned s = bit_scan_forward(b);
+        ray_capture<C, Ray::north>(QUEEN, s, n, board, list);
+        ray_capture<C, Ray::west>(QUEEN, s, n, board, list);
+        ray_capture<C, Ray::south>(QUEEN, s, n, board, list);
+        ray_capture<C, Ray::east>(QUEEN, s, n, board, list);
+        ray_capture<C, Ray::north_east>(QUEEN, s, n, board, list);
+        ray_capture<C, Ray::north_west>(QUEEN, s, n, board, list);
+        ray_capture<C, Ray::south_west>(QUEEN, s, n, board, list);
+        ray_capture<C, Ray::south_east>(QUEEN, s, n, board, list);
+    }
+    if (own[KING]) {
+        const unsigned k = bit_scan_forward(own[KING]);
+        for (Bitboard t = king_attacks[k] & enemy; t; t &= t - 1) add_capture<C>(KING, k, bit_scan_forward(t), n, board, list);
+    }
+    list.capture_count = n;
+    list.move_count = n;
+}
+
+template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_list& list) {
+    using namespace movegen_detail;
+    using S = Side<C>;
+    const Bitboard* own = S::own_pieces(board);
+    const Bitboard empty = ~board.all_piece;
+    std::uint8_t n = list.move_count;
+
+    if (own[KING]) {
+        const unsigned k = bit_scan_forward(own[KING]);
+        for (Bitboard t = king_attacks[k] & empty; t; t &= t - 1) add_quiet_move(KING, k, bit_scan_forward(t), n, list);
+        constexpr int h = S::king_home;
+        if (S::castle_queen(board) && !(board.all_piece & S::queen_side_empty) &&
+            !square_attacked_by<S::them>(h - 2, board) && !square_attacked_by<S::them>(h - 1, board) &&
+            !square_attacked_by<S::them>(h, board))
+            add_move(KING, CASTLE_QUEEN, k, h - 2, 0, n, list);
+        if (S::castle_king(board) && !(board.all_piece & S::king_side_empty) &&
+            !square_attacked_by<S::them>(h, board) && !square_attacked_by<S::them>(h + 1, board) &&
+            !square_attacked_by<S::them>(h + 2, board))
+            add_move(KING, CASTLE_KING, k, h + 2, 0, n, list);
+    }
+    for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
+        const unsigned s = bit_scan_forward(b);
+        ray_quiet<Ray::north>(QUEEN, s, n, board, list);
+        ray_quiet<Ray::west>(QUEEN, s, n, board, list);
+        ray_quiet<Ray::south>(QUEEN, s, n, board, list);
+        ray_quiet<Ray::east>(QUEEN, s, n, board, list);
+        ray_quiet<Ray::north_east>(QUEEN, s, n, board, list);
+        ray_quiet<Ray::north_west>(QUEEN, s, n, board, list);
+        ray_quiet<Ray::south_west>(QUEEN, s, n, board, list);
+        ray_quiet<Ray::south_east>(QUEEN, s, n, board, list);
+    }
+    for (Bitboard b = own[ROOK]; b; b &= b - 1) {
+        const unsigned s = bit_scan_forward(b);
+        ray_quiet<Ray::north>(ROOK, s, n, board, list);
+        ray_quiet<Ray::west>(ROOK, s, n, board, list);
+        ray_quiet<Ray::south>(ROOK, s, n, board, list);
+        ray_quiet<Ray::east>(ROOK, s, n, board, list);
+    }
+    for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
+        const unsigned s = bit_scan_forward(b);
+        ray_quiet<Ray::north_east>(BISHOP, s, n, board, list);
+        ray_quiet<Ray::north_west>(BISHOP, s, n, board, list);
+        ray_quiet<Ray::south_west>(BISHOP, s, n, board, list);
+        ray_quiet<Ray::south_east>(BISHOP, s, n, board, list);
+    }
+    for (Bitboard b = own[KNIGHT]; b; b &= b - 1) {
+        const unsigned s = bit_scan_forward(b);
+        for (Bitboard t = knight_attacks[s] & empty; t; t &= t - 1) add_quiet_move(KNIGHT, s, bit_scan_forward(t), n, list);
+    }
+    for (Bitboard b = own[PAWN]; b; b &= b - 1) {
+        const unsigned p = bit_scan_forward(b);
+        const Bitboard bit = square_bit[p];
+        const Bitboard single = S::forward(bit) & empty;
+        const Bitboard twice = S::forward(S::forward(bit & S::double_step_rank) & empty) & empty;
+        // Steps onto the last rank are promotions, generated with the captures.
+        for (Bitboard t = (single | twice) & ~S::last_rank; t; t &= t - 1)
+            add_quiet_move(PAWN, p, bit_scan_forward(t), n, list);
+    }
+    list.move_count = n;
+}
+
+void generate_captures_white(const T_Bitboard& board, T_move_list& list);
+void generate_captures_black(const T_Bitboard& board, T_move_list& list);
+void generate_quiet_white(const T_Bitboard& board, T_move_list& list);
+void generate_quiet_black(const T_Bitboard& board, T_move_list& list);

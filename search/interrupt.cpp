@@ -1,0 +1,110 @@
+#include "search/interrupt.h"
+
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "search/tt.h"
+
+std::uint8_t stop_search = 0;
+std::uint16_t poll_count = 0;
+double time_limit = 0.0;
+std::int64_t time_start = 0;
+std::int64_t time_now = 0;
+std::int64_t wall_deadline = 0;
+bool stop_at_end_of_input = false;
+std::uint16_t wall_check_count = 0;
+
+namespace {
+bool failed = false;
+char poll_line[LINE_LIMIT];
+}  // namespace
+
+std::int64_t processor_clock() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+std::int64_t wall_clock() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+bool input_waiting() {
+    if (failed) return true;  // a failed stream always reads at once (nothing)
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(STDIN_FILENO, &set);
+    timeval timeout{0, 0};
+    select(STDIN_FILENO + 1, &set, nullptr, nullptr, &timeout);
+    return FD_ISSET(STDIN_FILENO, &set);
+}
+
+void update_time_now() { time_now = processor_clock(); }
+
+double time_elapsed() {
+    const double t = double(time_now - time_start) / 1000000.0;
+    return t < 0.01 ? 0.01 : t;
+}
+
+bool input_failed() { return failed; }
+
+LineRead read_input_line(char* buffer) {
+    buffer[0] = '\0';
+    if (failed) return LineRead::end;
+    int n = 0;
+    for (;;) {
+        char c;
+        const ssize_t r = read(STDIN_FILENO, &c, 1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            failed = true;
+            buffer[0] = '\0';
+            return LineRead::end;
+        }
+        if (r == 0) {
+            buffer[n] = '\0';
+            if (n == 0) {
+                failed = true;
+                return LineRead::end;
+            }
+            return LineRead::ok;  // a last line without its newline
+        }
+        if (c == '\n') break;
+        if (n == LINE_LIMIT - 1) {
+            // The line does not fit: the stream fails, as at end of input.
+            buffer[n] = '\0';
+            failed = true;
+            return LineRead::too_long;
+        }
+        buffer[n++] = c;
+    }
+    buffer[n] = '\0';
+    return LineRead::ok;
+}
+
+void poll_input() {
+    if (input_waiting()) {
+        const LineRead r = read_input_line(poll_line);
+        if (r != LineRead::ok) {
+            if (stop_at_end_of_input) stop_search = 1;
+        } else if (std::strcmp(poll_line, "quit") == 0) {
+            release_hash_table();
+            std::exit(1);
+        } else if (std::strcmp(poll_line, "stop") == 0) {
+            stop_search = 1;
+        } else if (std::strcmp(poll_line, "isready") == 0) {
+            std::fputs("readyok \n\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+    update_time_now();
+    if (time_limit > 0 && time_elapsed() > time_limit) stop_search = 1;
+}

@@ -1,0 +1,269 @@
+// The alpha-beta node search below the root, with its per-move search
+// (principal-variation re-searches, late-move reduction) and the null move.
+// Scores are from White's point of view; the search is fail-soft.
+#include <cstdint>
+
+#include "board/attacks.h"
+#include "board/keys.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "eval/eval.h"
+#include "search/interrupt.h"
+#include "search/ordering.h"
+#include "search/quiescence.h"
+#include "search/repetition.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "search/window.h"
+
+std::uint64_t node_count = 0;
+std::uint8_t null_move_enabled = 0;
+
+namespace {
+
+// Margins of the shallow-depth pruning by remaining depth; a null-move child
+// can have a remaining depth below zero and then uses the margin of depth 0.
+constexpr int prune_margin[8] = {130, 130, 300, 300, 300, 300, 300, 300};
+constexpr int SHALLOW_DEPTH = 4;     // pruning below this remaining depth
+constexpr int NULL_MIN_LIMIT = 4;    // no null move at a depth limit of 4 or less
+constexpr int NULL_REDUCTION = 4;    // the null-move child's limit is 4 lower
+constexpr int VERIFY_DEPTH = 6;      // verify null-move cut-offs from this remaining depth
+constexpr int VERIFY_REDUCTION = 5;
+constexpr int LMR_MIN_DEPTH = 3;
+
+template <Colour C> int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit,
+                                    std::uint8_t ply, int last_move_kind, std::uint8_t pv_node,
+                                    std::uint8_t in_check, std::uint8_t null_move_done);
+
+template <Colour C> inline int horizon(T_Bitboard& board, int alpha, int beta, std::uint8_t pv_node, std::uint8_t ply) {
+    horizon_poll();
+    return quiescence<C>(board, alpha, beta, ply, pv_node);
+}
+
+template <Colour C>
+inline void gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
+                        std::uint8_t& child_in_check) {
+    if (king_attacked<Side<C>::them>(board)) {
+        child_in_check = 1;
+        child_limit = std::uint8_t(depth_limit + 1);
+    } else {
+        child_in_check = 0;
+    }
+}
+
+// One move of a node, already made: the first move of a principal-variation
+// node gets the full window, later ones a zero window first; elsewhere late
+// quiet moves are tried one ply shallower first.
+template <Colour C>
+inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t pv_node,
+                       std::uint8_t in_check, std::uint8_t null_move_done, std::uint8_t child_ply, std::uint8_t i,
+                       std::uint8_t child_limit, const T_move_list& list, std::uint8_t child_in_check,
+                       int late_move_start) {
+    using W = Window<C>;
+    constexpr Colour O = Side<C>::them;
+    const int k = int(move_kind(list.moves[i]));
+    int lo, hi;
+    W::zero_at_improving(W::improving(alpha, beta), lo, hi);
+    if (pv_node) {
+        if (i == 0) return node_search<O>(board, alpha, beta, child_limit, child_ply, k, 1, child_in_check, null_move_done);
+        const int s = node_search<O>(board, lo, hi, child_limit, child_ply, k, 0, child_in_check, null_move_done);
+        if (stop_search) return 0;
+        if (!W::beyond(s, W::improving(alpha, beta))) return s;
+        return node_search<O>(board, alpha, beta, child_limit, child_ply, k, 1, child_in_check, null_move_done);
+    }
+    int s = W::ahead(W::improving(alpha, beta), 1);
+    if (int(i) > late_move_start && !child_in_check && !in_check && int(child_limit) - int(ply) >= LMR_MIN_DEPTH) {
+        s = node_search<O>(board, lo, hi, std::uint8_t(child_limit - 1), child_ply, k, 0, child_in_check, null_move_done);
+        if (stop_search) return 0;
+    }
+    if (!W::beyond(s, W::improving(alpha, beta))) return s;
+    return node_search<O>(board, lo, hi, child_limit, child_ply, k, 0, child_in_check, null_move_done);
+}
+
+// Passing the move: when even the opponent's reply at a much reduced depth
+// cannot bring the score back inside the cut bound, the node is cut. Returns
+// the bound, or no_score when the node must go on.
+template <Colour C>
+inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
+                     int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done,
+                     std::uint8_t child_ply, std::uint64_t key) {
+    using W = Window<C>;
+    const int r = int(depth_limit) - int(ply);
+    if (!null_move_enabled || null_move_done || depth_limit <= NULL_MIN_LIMIT || r < 2 || pv_node ||
+        last_move_kind == CAPTURE || in_check)
+        return no_score;
+
+    const std::uint8_t ep_yes = board.taking_passage_yes, ep_x = board.taking_passage_x, ep_y = board.taking_passage_y;
+    if (ep_yes) board.hash_key ^= en_passant_term(ep_x, ep_y);
+    board.hash_key ^= hash_key_colour_move;
+    board.taking_passage_yes = board.taking_passage_x = board.taking_passage_y = 0;
+    board.colour_move ^= 1;
+    // The child compares its own position in its repetition test.
+    key_history[child_ply] = board.hash_key;
+
+    const std::uint64_t saved_nodes = node_count;
+    int lo, hi;
+    W::zero_at_improving(W::improving(alpha, beta), lo, hi);
+    const int s = node_search<Side<C>::them>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION), child_ply,
+                                             last_move_kind, 0, 0, 1);
+    node_count = saved_nodes;
+    board.taking_passage_yes = ep_yes;
+    board.taking_passage_x = ep_x;
+    board.taking_passage_y = ep_y;
+    board.colour_move ^= 1;
+    board.hash_key = key;
+    if (stop_search) return 0;
+
+    const int cut = W::cut(alpha, beta);
+    if (!W::reaches(s, cut)) return no_score;
+    if (r < VERIFY_DEPTH) return cut;
+    W::zero_at_cut(cut, lo, hi);
+    const int v = node_search<C>(board, lo, hi, std::uint8_t(depth_limit - VERIFY_REDUCTION), ply, last_move_kind, 0, 0, 1);
+    if (stop_search) return 0;
+    return W::reaches(v, cut) ? cut : no_score;
+}
+
+template <Colour C>
+int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
+                int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
+    using S = Side<C>;
+    using W = Window<C>;
+
+    // Stop: a stopped search unwinds without reading or storing anything.
+    if (stop_search) return 0;
+
+    // Shallow-depth pruning: a static cut-off, then razoring into the
+    // quiescence search; the evaluation only when the material already
+    // reaches the cut bound.
+    const int r = int(depth_limit) - int(ply);
+    if (!pv_node && !in_check && r < SHALLOW_DEPTH) {
+        const int m = prune_margin[r < 0 ? 0 : r];
+        const int b = material_balance(board);
+        const int cut = W::cut(alpha, beta);
+        if (W::reaches(W::ahead(b, -m), cut)) {
+            const int e = evaluate(board) + b;
+            if (W::reaches(e, cut)) return e;
+        }
+        if (!W::reaches(W::ahead(b, m), cut)) {
+            const int q = quiescence<C>(board, alpha, beta, ply, pv_node);
+            if (!W::reaches(q, cut)) return q;
+        }
+    }
+
+    // Horizon (and the bound on the length of a line).
+    if (ply >= depth_limit || ply >= MAX_LINE_PLY) return horizon<C>(board, alpha, beta, pv_node, ply);
+
+    // Repetition: a position met before is a draw.
+    if (is_repetition(ply)) {
+        if (pv_node) record_line(0, ply);
+        return 0;
+    }
+
+    // Transposition table.
+    if (!pv_node) {
+        const int s = C == Colour::white ? hash_probe_white(board.hash_key, ply, depth_limit, alpha, beta)
+                                         : hash_probe_black(board.hash_key, ply, depth_limit, alpha, beta);
+        if (s != no_score) return s;
+    }
+
+    const std::uint64_t key = board.hash_key;
+    const std::uint8_t child_ply = std::uint8_t(ply + 1);
+
+    // Null move.
+    {
+        const int s = null_move<C>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+                                   null_move_done, child_ply, key);
+        if (stop_search) return 0;
+        if (s != no_score) return s;
+    }
+
+    // All moves, in order: table move, best capture, killers, other captures, quiet moves.
+    T_move_list list;
+    generate_captures<C>(board, list);
+    generate_quiet<C>(board, list);
+    sort_captures(list);
+    order_killers(list, ply, (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0);
+    order_hash_move(list, key);
+    const int late_move_start = int(list.capture_count) + 2;
+
+    int best = S::worst;
+    std::uint8_t best_i = 0, store_i = 0;
+    bool improved = false, legal = false;
+    T_PV local;
+    local.pv_length = 0;
+    local.score_move = 0;
+    T_undo undo;
+    for (std::uint8_t i = 0; i < list.move_count; ++i) {
+        make_move<C>(i, undo, list.moves, board);
+        if (king_attacked<C>(board)) {
+            unmake_move<C>(i, undo, list.moves, board);
+            continue;
+        }
+        ++node_count;
+        legal = true;
+        if (pv_node) enter_current_line(i, ply, list);
+        update_hash_key(S::index, i, list, board, undo);
+        key_history[child_ply] = board.hash_key;
+        std::uint8_t child_limit = depth_limit, child_in_check = 0;
+        gives_check<C>(board, depth_limit, child_limit, child_in_check);
+        const int s = move_search<C>(board, alpha, beta, ply, pv_node, in_check, null_move_done, child_ply, i,
+                                     child_limit, list, child_in_check, late_move_start);
+        unmake_move<C>(i, undo, list.moves, board);
+        board.hash_key = key;
+        if (stop_search) return 0;
+
+        if (!W::beyond(s, best)) continue;
+        if (!W::beyond(s, W::improving(alpha, beta))) {
+            best = s;
+            best_i = i;
+        } else if (W::reaches(s, W::cut(alpha, beta))) {
+            if (move_kind(list.moves[i]) != CAPTURE) update_killers(i, list, ply);
+            hash_store(i, key, list, s, 2, ply, depth_limit);
+            return s;
+        } else {
+            W::improving(alpha, beta) = s;
+            store_i = i;
+            improved = true;
+            if (pv_node) take_pv(local);
+            best = s;
+            best_i = i;
+        }
+    }
+
+    if (!legal) {
+        const int s = king_attacked<C>(board) ? mated_score<C>(ply) : 0;
+        if (pv_node) record_line(s, ply);
+        return s;
+    }
+    if (improved) {
+        if (pv_node) publish_pv(local);
+        const int bound = W::improving(alpha, beta);
+        hash_store(store_i, key, list, bound, 1, ply, depth_limit);
+        return best;
+    }
+    hash_store(best_i, key, list, best, 3, ply, depth_limit);
+    return best;
+}
+
+}  // namespace
+
+std::int32_t white_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
+                               std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
+                               std::uint8_t in_check, std::uint8_t null_move_done) {
+    return node_search<Colour::white>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+                                      null_move_done);
+}
+std::int32_t black_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
+                               std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
+                               std::uint8_t in_check, std::uint8_t null_move_done) {
+    return node_search<Colour::black>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+                                      null_move_done);
+}
+void white_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
+                       std::uint8_t& child_in_check) {
+    gives_check<Colour::white>(board, depth_limit, child_limit, child_in_check);
+}
+void black_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
+                       std::uint8_t& child_in_check) {
+    gives_check<Colour::black>(board, depth_limit, child_limit, child_in_check);
+}

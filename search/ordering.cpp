@@ -1,0 +1,10 @@
+#include "search/ordering.h"
+
+T_PV p_PV_best_point;
+Move current_line[PLY_TABLE];
+Move killer_1[PLY_TABLE];
+Move killer_2[PLY_TABLE];
+
+void clear_killers() {
+    for (int p = 0; p <= 100; ++p) killer_1[p] = killer_2[p] = 0;
+}

@@ -1,0 +1,84 @@
+// Quiescence search: captures, promotions and en-passant captures until
+// the position is quiet, standing pat on the static score. It keeps no table
+// entries, counts no nodes and never polls. A move that left the mover's
+// king attacked is punished one level deeper by the king capture.
+#pragma once
+
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "eval/eval.h"
+#include "search/ordering.h"
+#include "search/window.h"
+
+// Delta pruning hides whole piece types from the capture generator when the
+// stand-pat score is this far behind the improving bound.
+inline constexpr int DELTA_PAWN = 160;
+inline constexpr int DELTA_MINOR = 500;
+inline constexpr int DELTA_ROOK = 700;
+
+template <Colour C>
+int quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t pv_node) {
+    using S = Side<C>;
+    using W = Window<C>;
+    const int s = evaluate(board) + material_balance(board);
+    bool improved = false;
+    int& bound = W::improving(alpha, beta);
+    if (W::beyond(s, bound)) {
+        if (W::reaches(s, W::cut(alpha, beta))) return s;
+        bound = s;
+        improved = true;
+    }
+    int best = s;
+    if (ply >= MAX_LINE_PLY) {
+        if (improved && pv_node) record_line(best, ply);
+        return best;
+    }
+
+    T_move_list list;
+    const Bitboard saved = S::enemy_all(board);
+    if (W::beyond(bound, W::ahead(s, DELTA_PAWN))) {
+        const Bitboard* enemy = S::enemy_pieces(board);
+        Bitboard& targets = S::enemy_all(board);
+        targets ^= enemy[PAWN];
+        if (W::beyond(bound, W::ahead(s, DELTA_MINOR))) {
+            targets ^= enemy[KNIGHT] | enemy[BISHOP];
+            if (W::beyond(bound, W::ahead(s, DELTA_ROOK))) targets ^= enemy[ROOK];
+        }
+        best = W::ahead(s, DELTA_PAWN);
+    }
+    generate_captures<C>(board, list);
+    sort_captures(list);
+    S::enemy_all(board) = saved;
+    const int start = best;
+
+    T_PV local;
+    local.pv_length = 0;
+    local.score_move = 0;
+    T_undo undo;
+    for (std::uint8_t i = 0; i < list.capture_count; ++i) {
+        make_move<C>(i, undo, list.moves, board);
+        if (pv_node) enter_current_line(i, ply, list);
+        if (move_captured(list.moves[i]) == KING) {
+            const int r = king_capture_score<C>(ply);
+            unmake_move<C>(i, undo, list.moves, board);
+            if (pv_node) record_line(r, ply);
+            return r;
+        }
+        const int v = quiescence<S::them>(board, alpha, beta, std::uint8_t(ply + 1), pv_node);
+        unmake_move<C>(i, undo, list.moves, board);
+        if (W::beyond(v, best)) {
+            if (W::beyond(v, bound)) {
+                if (W::reaches(v, W::cut(alpha, beta))) return v;
+                bound = v;
+                if (pv_node) take_pv(local);
+                improved = true;
+            }
+            best = v;
+        }
+    }
+    if (improved && pv_node) {
+        if (best == start) record_line(best, ply);
+        else publish_pv(local);
+    }
+    return best;
+}

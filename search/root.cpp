@@ -1,0 +1,129 @@
+// The root searches: every root move to the iteration's depth, the first
+// with the full window and the others with a zero window around the best so
+// far, re-searched when they beat it.
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/keys.h"
+#include "board/make_move.h"
+#include "search/interrupt.h"
+#include "search/ordering.h"
+#include "search/repetition.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "search/window.h"
+#include "uci/report.h"
+
+std::uint64_t root_move_count = 0;
+std::uint8_t best_root_from = 0, best_root_to = 0;
+bool root_stopped = false;
+bool root_completed_any = false;
+
+namespace {
+
+// Sort value of a root move that leaves its own king attacked.
+template <Colour C> constexpr int illegal_root_value = C == Colour::white ? -1000000 : 1000000;
+
+template <Colour C> struct RootText;
+template <> struct RootText<Colour::white> { static constexpr const char* value_error = "ERROR white value \n"; };
+template <> struct RootText<Colour::black> { static constexpr const char* value_error = "ERROR black value \n"; };
+
+template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::uint8_t depth) {
+    using S = Side<C>;
+    using W = Window<C>;
+    constexpr Colour O = S::them;
+    root_stopped = false;
+    root_completed_any = false;
+    if (stop_search == 1) {
+        root_stopped = true;
+        return 0;
+    }
+    const std::uint64_t key = board.hash_key;
+    int best = S::worst;
+    std::uint8_t best_i = 0, number = 1;
+    bool changed = false, legal = false;
+
+    clear_killers();
+    sort_captures(list);
+    order_hash_move(list, key);
+
+    T_Bitboard snapshot;
+    copy_bitboard(board, snapshot);
+    null_move_enabled = 1;
+    T_PV local;
+    local.pv_length = 0;
+    local.score_move = 0;
+    T_undo undo;
+    for (std::uint8_t i = 0; i < list.move_count; ++i) {
+        make_move<C>(i, undo, list.moves, board);
+        if (king_attacked<C>(board)) {
+            unmake_move<C>(i, undo, list.moves, board);
+            list.sort_values[i] = illegal_root_value<C>;
+            continue;
+        }
+        std::uint8_t child_limit = depth, child_in_check = 0;
+        ++root_move_count;
+        legal = true;
+        print_currmove(list, number, i, depth);
+        enter_current_line(i, 0, list);
+        update_hash_key(S::index, i, list, board, undo);
+        key_history[1] = board.hash_key;
+        if (king_attacked<O>(board)) {
+            child_in_check = 1;
+            child_limit = std::uint8_t(depth + 1);
+        }
+
+        const int k = int(move_kind(list.moves[i]));
+        int lo, hi, s;
+        if (i == 0) {
+            W::root_window(best, lo, hi);
+            s = node_search_of<O>(board, lo, hi, child_limit, 1, k, 1, child_in_check, 0);
+        } else {
+            W::zero_at_improving(best, lo, hi);
+            s = node_search_of<O>(board, lo, hi, child_limit, 1, k, 0, child_in_check, 0);
+            if (!stop_search && W::beyond(s, best)) {
+                W::root_window(best, lo, hi);
+                s = node_search_of<O>(board, lo, hi, child_limit, 1, k, 1, child_in_check, 0);
+            }
+        }
+        unmake_move<C>(i, undo, list.moves, board);
+        board.hash_key = key;
+        // A move whose search was cut short by a stop has no score: it
+        // neither becomes best nor changes the line, and nothing follows it.
+        if (stop_search) {
+            root_stopped = true;
+            break;
+        }
+        list.sort_values[i] = s;
+        if (W::beyond(s, best)) {
+            best = s;
+            best_i = i;
+            best_root_from = std::uint8_t(move_from(list.moves[i]));
+            best_root_to = std::uint8_t(move_to(list.moves[i]));
+            changed = true;
+            root_completed_any = true;
+            take_pv(local);
+            if (s != p_PV_best_point.score_move) std::fputs(RootText<C>::value_error, stdout);
+        }
+        print_info_pv(S::index, local, root_move_count + node_count, depth, best);
+        ++number;
+    }
+    compare_bitboard(board, snapshot);
+    if (legal) {
+        if (changed) publish_pv(local);
+        if (!root_stopped) hash_store(best_i, board.hash_key, list, best, 3, 0, depth);
+        return best;
+    }
+    const int s = king_attacked<C>(board) ? mated_score<C>(0) : 0;
+    record_line(s, 0);
+    return s;
+}
+
+}  // namespace
+
+std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth) {
+    return root_search<Colour::white>(board, root_list, depth);
+}
+std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth) {
+    return root_search<Colour::black>(board, root_list, depth);
+}

@@ -1,0 +1,58 @@
+// Search state shared by the driver, root, node and quiescence searches.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/colour.h"
+#include "board/move.h"
+
+extern std::uint64_t node_count;       // legal moves made by the node searches this iteration
+extern std::uint64_t root_move_count;  // legal root moves made this iteration
+extern std::uint8_t null_move_enabled;
+extern std::uint8_t best_root_from, best_root_to;
+
+std::int32_t white_quiescence(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t ply,
+                              std::uint8_t pv_node);
+std::int32_t black_quiescence(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t ply,
+                              std::uint8_t pv_node);
+
+std::int32_t white_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
+                               std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
+                               std::uint8_t in_check, std::uint8_t null_move_done);
+std::int32_t black_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
+                               std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
+                               std::uint8_t in_check, std::uint8_t null_move_done);
+
+// After a White (Black) move: when it gives check, the child is in check and
+// searched one ply deeper.
+void white_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
+                       std::uint8_t& child_in_check);
+void black_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
+                       std::uint8_t& child_in_check);
+
+// Root searches. `completed` reports how many root moves were searched
+// to the end before a stop (all of them when no stop came).
+std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth);
+std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth);
+
+// Set by a root search cut short by a stop: whether any move of it was
+// searched to the end (and published as the root's line).
+extern bool root_stopped;
+extern bool root_completed_any;
+
+void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget);
+
+// Nodes of the whole last "go" (every iteration), for the bench.
+extern std::uint64_t search_total_nodes;
+
+// Dispatch from a colour template to the named twin.
+template <Colour C>
+inline std::int32_t node_search_of(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
+                                   std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
+                                   std::uint8_t in_check, std::uint8_t null_move_done) {
+    if constexpr (C == Colour::white)
+        return white_node_search(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done);
+    else
+        return black_node_search(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done);
+}

@@ -1,0 +1,80 @@
+#include "search/tt.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+T_hash_entry* hash_table = nullptr;
+std::uint64_t hash_mask = 0;
+std::uint8_t hash_age = 0;
+
+namespace {
+
+// The failure messages are Russian text in the Windows-1251 code page.
+[[noreturn]] void fail(const char* message) {
+    std::fputs(message, stdout);
+    std::fputs("\n", stdout);
+    std::exit(1);
+}
+// "памяти нет " (no memory)
+const char* const no_memory = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 ";
+// "освобождать нечего " (nothing to free)
+const char* const nothing_to_free = "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE ";
+
+void allocate(std::uint16_t megabytes) {
+    const std::uint64_t n = hash_entries_for(megabytes);
+    hash_table = static_cast<T_hash_entry*>(std::calloc(std::size_t(n), sizeof(T_hash_entry)));
+    if (!hash_table) fail(no_memory);
+    hash_mask = n - 1;
+}
+
+}  // namespace
+
+std::uint64_t hash_entries_for(std::uint16_t megabytes) {
+    std::uint64_t m = megabytes;
+    if (m == 0) m = 1;
+    if (m > 1024) m = 1024;
+    const std::uint64_t e = m * 1048576 / 24;
+    std::uint64_t n = 2;
+    while (n * 2 <= e) n *= 2;
+    return n;
+}
+
+void create_hash_table(std::uint16_t megabytes) {
+    release_hash_table();
+    allocate(megabytes);
+}
+
+void resize_hash_table(std::uint16_t megabytes) {
+    if (!hash_table) fail(nothing_to_free);
+    release_hash_table();
+    allocate(megabytes);
+}
+
+void clear_hash_table() {
+    if (!hash_table) return;
+    for (std::uint64_t i = 0; i <= hash_mask; ++i) {
+        hash_table[i].move_lock = 0;
+        hash_table[i].score_lock = 0;
+    }
+}
+
+void release_hash_table() {
+    std::free(hash_table);
+    hash_table = nullptr;
+    hash_mask = 0;
+}
+
+std::uint16_t parse_hash_option(const char* line) {
+    const char* p = std::strstr(line, "Hash value ");
+    if (!p) return 0;
+    p += 11;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    // atoi-style digits, accumulated modulo 2^16 so that no length overflows.
+    std::uint32_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) v = (v * 10 + std::uint32_t(*p - '0')) & 0xFFFF;
+    if (negative) v = (0x10000 - v) & 0xFFFF;
+    return std::uint16_t(v);
+}

@@ -1,0 +1,96 @@
+// The transposition table.
+//
+// One heap array of 24-byte entries addressed by the low bits of the key
+// (index = key AND hash_mask); no buckets. Each entry holds two independent
+// slots, each verified by the high 32 bits of the key that wrote it:
+//  - the move slot, replaced when empty, written in an earlier search, or
+//    stored again at the same or a greater remaining depth;
+//  - the score slot, replaced when empty, at the same or a greater depth, or
+//    when it belongs to another position and is at least two searches old.
+// Scores are stored as the search returned them, from White's point of view.
+#pragma once
+
+#include <cstdint>
+
+#include "board/move.h"
+
+inline constexpr std::int32_t no_score = -1000000000;
+
+struct T_hash_entry {
+    std::uint32_t move_lock;
+    std::uint32_t hash_move;
+    std::uint8_t move_depth;
+    std::uint8_t move_age;
+    std::uint32_t score_lock;
+    std::int32_t hash_score;
+    std::uint8_t score_flag;  // 1 inside the window, 2 cut-off, 3 no move reached the window
+    std::uint8_t score_depth;
+    std::uint8_t score_age;
+};
+static_assert(sizeof(T_hash_entry) == 24, "the sizing rule counts 24 bytes an entry");
+
+extern T_hash_entry* hash_table;
+extern std::uint64_t hash_mask;
+extern std::uint8_t hash_age;
+
+void create_hash_table(std::uint16_t megabytes);
+void resize_hash_table(std::uint16_t megabytes);
+void clear_hash_table();
+void release_hash_table();
+// The number of megabytes a "setoption " line asks for; 0 for none.
+std::uint16_t parse_hash_option(const char* line);
+// The entry count that a size in megabytes gives.
+std::uint64_t hash_entries_for(std::uint16_t megabytes);
+
+inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& list, std::int32_t score,
+                       std::uint8_t flag, std::uint8_t ply, std::uint8_t depth_limit) {
+    T_hash_entry& e = hash_table[key & hash_mask];
+    const std::uint32_t lock = std::uint32_t(key >> 32);
+    const std::uint8_t d = std::uint8_t(depth_limit - ply);
+    if (e.move_lock == 0 || e.move_age != hash_age || d >= e.move_depth) {
+        e.move_lock = lock;
+        e.hash_move = list.moves[i];
+        e.move_depth = d;
+        e.move_age = hash_age;
+    }
+    if (e.score_lock == 0 || (e.score_lock != lock && int(e.score_age) + 1 < int(hash_age)) || d >= e.score_depth) {
+        e.score_lock = lock;
+        e.hash_score = score;
+        e.score_flag = flag;
+        e.score_depth = d;
+        e.score_age = hash_age;
+    }
+}
+
+// White to move: a cut-off score at or above beta, or a bound below alpha.
+inline std::int32_t hash_probe_white(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
+                                     std::int32_t alpha, std::int32_t beta) {
+    const T_hash_entry& e = hash_table[key & hash_mask];
+    if (e.score_lock != std::uint32_t(key >> 32)) return no_score;
+    if (int(e.score_depth) < int(depth_limit) - int(ply)) return no_score;
+    if (e.score_flag == 2) return e.hash_score >= beta ? e.hash_score : no_score;
+    return e.hash_score < alpha ? e.hash_score : no_score;
+}
+
+// Black to move: the mirror image.
+inline std::int32_t hash_probe_black(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
+                                     std::int32_t alpha, std::int32_t beta) {
+    const T_hash_entry& e = hash_table[key & hash_mask];
+    if (e.score_lock != std::uint32_t(key >> 32)) return no_score;
+    if (int(e.score_depth) < int(depth_limit) - int(ply)) return no_score;
+    if (e.score_flag == 2) return e.hash_score <= alpha ? e.hash_score : no_score;
+    return e.hash_score > beta ? e.hash_score : no_score;
+}
+
+// Brings the table's move for this key, if the list holds it, to index 0.
+inline void order_hash_move(T_move_list& list, std::uint64_t key) {
+    const T_hash_entry& e = hash_table[key & hash_mask];
+    if (e.move_lock != std::uint32_t(key >> 32)) return;
+    const Move m = e.hash_move;
+    for (unsigned i = 0; i < list.move_count; ++i) {
+        if (list.moves[i] == m) {
+            bring_forward(list, i, 0);
+            return;
+        }
+    }
+}

@@ -1,0 +1,12 @@
+// Locations the build hands to the tests.
+#pragma once
+
+#include <string>
+
+inline std::string shared_data(const std::string& name) { return std::string(SHARED_DATA) + "/" + name; }
+inline constexpr const char* engine_binary = ENGINE_BIN;
+inline constexpr const char* perft_binary = PERFT_BIN;
+inline constexpr const char* bench_binary = BENCH_BIN;
+// "" for the 64-bit build, "32" for the 32-bit one, "_asan" under the sanitizers.
+inline constexpr const char* test_variant = TEST_VARIANT;
+inline bool sanitized_build() { return std::string(TEST_VARIANT) == "_asan"; }
