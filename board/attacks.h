@@ -12,8 +12,28 @@
 #include "board/board.h"
 #include "board/colour.h"
 
-inline unsigned bit_scan_forward(Bitboard b) { return unsigned(std::countr_zero(b)); }
-inline unsigned bit_scan_reverse(Bitboard b) { return 63u - unsigned(std::countl_zero(b)); }
+// Lowest and highest set bit of a non-empty set. A 32-bit build scans the
+// two halves with 32-bit instructions instead of a library routine.
+inline unsigned bit_scan_forward(Bitboard b) {
+    if constexpr (sizeof(void*) == 4) {
+        const std::uint32_t low = std::uint32_t(b);
+        return low ? unsigned(std::countr_zero(low)) : 32u + unsigned(std::countr_zero(std::uint32_t(b >> 32)));
+    } else {
+        return unsigned(std::countr_zero(b));
+    }
+}
+inline unsigned bit_scan_reverse(Bitboard b) {
+    if constexpr (sizeof(void*) == 4) {
+        const std::uint32_t high = std::uint32_t(b >> 32);
+        return high ? 63u - unsigned(std::countl_zero(high)) : 31u - unsigned(std::countl_zero(std::uint32_t(b)));
+    } else {
+        return 63u - unsigned(std::countl_zero(b));
+    }
+}
+inline int bit_count(Bitboard b) {
+    if constexpr (sizeof(void*) == 4) return std::popcount(std::uint32_t(b)) + std::popcount(std::uint32_t(b >> 32));
+    else return std::popcount(b);
+}
 
 namespace attack_detail {
 
@@ -121,13 +141,27 @@ template <Ray R> inline Bitboard ray_reach(unsigned s, Bitboard occupied) {
     return r;
 }
 
-inline Bitboard rook_reach(unsigned s, Bitboard occ) {
-    return ray_reach<Ray::north>(s, occ) | ray_reach<Ray::west>(s, occ) |
-           ray_reach<Ray::south>(s, occ) | ray_reach<Ray::east>(s, occ);
+// Slider attacks by multiplication: the blockers on a square's relevant
+// squares, times a fixed multiplier, give the slot of the attack set.
+struct Magic {
+    Bitboard mask;
+    Bitboard multiplier;
+    Bitboard* attacks;
+    unsigned shift;
+    unsigned index(Bitboard occupied) const { return unsigned(((occupied & mask) * multiplier) >> shift); }
+};
+extern Magic rook_magics[64];
+extern Magic bishop_magics[64];
+
+// Every square a rook (bishop) on s reaches, each ray up to and including its
+// first blocker.
+inline Bitboard rook_reach(unsigned s, Bitboard occupied) {
+    const Magic& m = rook_magics[s];
+    return m.attacks[m.index(occupied)];
 }
-inline Bitboard bishop_reach(unsigned s, Bitboard occ) {
-    return ray_reach<Ray::north_east>(s, occ) | ray_reach<Ray::north_west>(s, occ) |
-           ray_reach<Ray::south_west>(s, occ) | ray_reach<Ray::south_east>(s, occ);
+inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
+    const Magic& m = bishop_magics[s];
+    return m.attacks[m.index(occupied)];
 }
 
 // Non-zero when the king of colour C is attacked. Only the truth of the

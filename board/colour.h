@@ -50,6 +50,10 @@ template <> struct Side<Colour::white> {
     static std::uint8_t& enemy_castle_king(T_Bitboard& b) { return b.castling_k; }
 
     static constexpr Bitboard forward(Bitboard b) { return b << 8; }
+    // The squares from which a pawn of ours captures something in `targets`.
+    static constexpr Bitboard pawn_capture_sources(Bitboard targets) {
+        return ((targets >> 7) & ~0x0101010101010101ull) | ((targets >> 9) & ~0x8080808080808080ull);
+    }
     // Score comparisons: White maximises.
     static constexpr bool better(int a, int b) { return a > b; }
     static constexpr int worst = -9999999;
@@ -95,6 +99,9 @@ template <> struct Side<Colour::black> {
     static std::uint8_t& enemy_castle_king(T_Bitboard& b) { return b.castling_K; }
 
     static constexpr Bitboard forward(Bitboard b) { return b >> 8; }
+    static constexpr Bitboard pawn_capture_sources(Bitboard targets) {
+        return ((targets << 7) & ~0x8080808080808080ull) | ((targets << 9) & ~0x0101010101010101ull);
+    }
     // Black minimises.
     static constexpr bool better(int a, int b) { return a < b; }
     static constexpr int worst = 9999999;

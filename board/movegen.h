@@ -22,30 +22,20 @@ inline void add_capture(unsigned piece, unsigned from, unsigned to, std::uint8_t
     ++n;
 }
 
-// Capture along ray R: only the nearest piece can be taken.
+// The slider's capture along ray R, if any: `targets` holds its reachable
+// enemy pieces, at most one a ray.
 template <Colour C, Ray R>
-inline void ray_capture(unsigned piece, unsigned s, std::uint8_t& n, const T_Bitboard& board, T_move_list& list) {
-    using I = RayInfo<R>;
-    const Bitboard occ = board.all_piece & I::table[s];
-    if (!occ) return;
-    const unsigned b = I::up ? bit_scan_forward(occ) : bit_scan_reverse(occ);
-    if (Side<C>::enemy_all(board) & square_bit[b]) add_capture<C>(piece, s, b, n, board, list);
+inline void ray_capture(unsigned piece, unsigned s, Bitboard targets, std::uint8_t& n, const T_Bitboard& board,
+                        T_move_list& list) {
+    const Bitboard t = targets & RayInfo<R>::table[s];
+    if (t) add_capture<C>(piece, s, bit_scan_forward(t), n, board, list);
 }
 
-// Quiet moves along ray R: the empty squares before the nearest piece.
+// The slider's quiet moves along ray R, ascending; `to` holds its reachable
+// empty squares.
 template <Ray R>
-inline void ray_quiet(unsigned piece, unsigned s, std::uint8_t& n, const T_Bitboard& board, T_move_list& list) {
-    using I = RayInfo<R>;
-    Bitboard to = I::table[s];
-    const Bitboard occ = board.all_piece & to;
-    if (occ) {
-        const unsigned b = I::up ? bit_scan_forward(occ) : bit_scan_reverse(occ);
-        to ^= I::table[b] | square_bit[b];
-    }
-    while (to) {
-        add_quiet_move(piece, s, bit_scan_forward(to), n, list);
-        to &= to - 1;
-    }
+inline void ray_quiet(unsigned piece, unsigned s, Bitboard to, std::uint8_t& n, T_move_list& list) {
+    for (Bitboard t = to & RayInfo<R>::table[s]; t; t &= t - 1) add_quiet_move(piece, s, bit_scan_forward(t), n, list);
 }
 
 template <Colour C>
@@ -64,7 +54,10 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     const auto& pawn_attacks = pawn_attack_table<C>();
     std::uint8_t n = 0;
 
-    for (Bitboard pawns = own[PAWN]; pawns; pawns &= pawns - 1) {
+    // Only pawns that can capture, promote or take en passant produce anything.
+    Bitboard pawns = own[PAWN] & (S::pawn_capture_sources(enemy) | S::promotion_rank);
+    if (board.taking_passage_yes == 1) pawns |= own[PAWN] & S::en_passant_rank;
+    for (; pawns; pawns &= pawns - 1) {
         const unsigned p = bit_scan_forward(pawns);
         Bitboard targets = pawn_attacks[p] & enemy;
         if (square_bit[p] & S::promotion_rank) {
@@ -98,30 +91,40 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
         const unsigned s = bit_scan_forward(b);
         for (Bitboard t = knight_attacks[s] & enemy; t; t &= t - 1) add_capture<C>(KNIGHT, s, bit_scan_forward(t), n, board, list);
     }
+    const Bitboard occ = board.all_piece;
     for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        ray_capture<C, Ray::north_east>(BISHOP, s, n, board, list);
-        ray_capture<C, Ray::north_west>(BISHOP, s, n, board, list);
-        ray_capture<C, Ray::south_west>(BISHOP, s, n, board, list);
-        ray_capture<C, Ray::south_east>(BISHOP, s, n, board, list);
+        const Bitboard t = bishop_reach(s, occ) & enemy;
+        if (!t) continue;
+        ray_capture<C, Ray::north_east>(BISHOP, s, t, n, board, list);
+        ray_capture<C, Ray::north_west>(BISHOP, s, t, n, board, list);
+        ray_capture<C, Ray::south_west>(BISHOP, s, t, n, board, list);
+        ray_capture<C, Ray::south_east>(BISHOP, s, t, n, board, list);
     }
     for (Bitboard b = own[ROOK]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        ray_capture<C, Ray::north>(ROOK, s, n, board, list);
-        ray_capture<C, Ray::west>(ROOK, s, n, board, list);
-        ray_capture<C, Ray::south>(ROOK, s, n, board, list);
-        ray_capture<C, Ray::east>(ROOK, s, n, board, list);
+        const Bitboard t = rook_reach(s, occ) & enemy;
+        if (!t) continue;
+        ray_capture<C, Ray::north>(ROOK, s, t, n, board, list);
+        ray_capture<C, Ray::west>(ROOK, s, t, n, board, list);
+        ray_capture<C, Ray::south>(ROOK, s, t, n, board, list);
+        ray_capture<C, Ray::east>(ROOK, s, t, n, board, list);
     }
     for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        ray_capture<C, Ray::north>(QUEEN, s, n, board, list);
-        ray_capture<C, Ray::west>(QUEEN, s, n, board, list);
-        ray_capture<C, Ray::south>(QUEEN, s, n, board, list);
-        ray_capture<C, Ray::east>(QUEEN, s, n, board, list);
-        ray_capture<C, Ray::north_east>(QUEEN, s, n, board, list);
-        ray_capture<C, Ray::north_west>(QUEEN, s, n, board, list);
-        ray_capture<C, Ray::south_west>(QUEEN, s, n, board, list);
-        ray_capture<C, Ray::south_east>(QUEEN, s, n, board, list);
+        const Bitboard straight = rook_reach(s, occ) & enemy, diagonal = bishop_reach(s, occ) & enemy;
+        if (straight) {
+            ray_capture<C, Ray::north>(QUEEN, s, straight, n, board, list);
+            ray_capture<C, Ray::west>(QUEEN, s, straight, n, board, list);
+            ray_capture<C, Ray::south>(QUEEN, s, straight, n, board, list);
+            ray_capture<C, Ray::east>(QUEEN, s, straight, n, board, list);
+        }
+        if (diagonal) {
+            ray_capture<C, Ray::north_east>(QUEEN, s, diagonal, n, board, list);
+            ray_capture<C, Ray::north_west>(QUEEN, s, diagonal, n, board, list);
+            ray_capture<C, Ray::south_west>(QUEEN, s, diagonal, n, board, list);
+            ray_capture<C, Ray::south_east>(QUEEN, s, diagonal, n, board, list);
+        }
     }
     if (own[KING]) {
         const unsigned k = bit_scan_forward(own[KING]);
@@ -151,30 +154,34 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
             !square_attacked_by<S::them>(h + 2, board))
             add_move(KING, CASTLE_KING, k, h + 2, 0, n, list);
     }
+    const Bitboard occ = board.all_piece;
     for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        ray_quiet<Ray::north>(QUEEN, s, n, board, list);
-        ray_quiet<Ray::west>(QUEEN, s, n, board, list);
-        ray_quiet<Ray::south>(QUEEN, s, n, board, list);
-        ray_quiet<Ray::east>(QUEEN, s, n, board, list);
-        ray_quiet<Ray::north_east>(QUEEN, s, n, board, list);
-        ray_quiet<Ray::north_west>(QUEEN, s, n, board, list);
-        ray_quiet<Ray::south_west>(QUEEN, s, n, board, list);
-        ray_quiet<Ray::south_east>(QUEEN, s, n, board, list);
+        const Bitboard straight = rook_reach(s, occ) & empty, diagonal = bishop_reach(s, occ) & empty;
+        ray_quiet<Ray::north>(QUEEN, s, straight, n, list);
+        ray_quiet<Ray::west>(QUEEN, s, straight, n, list);
+        ray_quiet<Ray::south>(QUEEN, s, straight, n, list);
+        ray_quiet<Ray::east>(QUEEN, s, straight, n, list);
+        ray_quiet<Ray::north_east>(QUEEN, s, diagonal, n, list);
+        ray_quiet<Ray::north_west>(QUEEN, s, diagonal, n, list);
+        ray_quiet<Ray::south_west>(QUEEN, s, diagonal, n, list);
+        ray_quiet<Ray::south_east>(QUEEN, s, diagonal, n, list);
     }
     for (Bitboard b = own[ROOK]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        ray_quiet<Ray::north>(ROOK, s, n, board, list);
-        ray_quiet<Ray::west>(ROOK, s, n, board, list);
-        ray_quiet<Ray::south>(ROOK, s, n, board, list);
-        ray_quiet<Ray::east>(ROOK, s, n, board, list);
+        const Bitboard to = rook_reach(s, occ) & empty;
+        ray_quiet<Ray::north>(ROOK, s, to, n, list);
+        ray_quiet<Ray::west>(ROOK, s, to, n, list);
+        ray_quiet<Ray::south>(ROOK, s, to, n, list);
+        ray_quiet<Ray::east>(ROOK, s, to, n, list);
     }
     for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        ray_quiet<Ray::north_east>(BISHOP, s, n, board, list);
-        ray_quiet<Ray::north_west>(BISHOP, s, n, board, list);
-        ray_quiet<Ray::south_west>(BISHOP, s, n, board, list);
-        ray_quiet<Ray::south_east>(BISHOP, s, n, board, list);
+        const Bitboard to = bishop_reach(s, occ) & empty;
+        ray_quiet<Ray::north_east>(BISHOP, s, to, n, list);
+        ray_quiet<Ray::north_west>(BISHOP, s, to, n, list);
+        ray_quiet<Ray::south_west>(BISHOP, s, to, n, list);
+        ray_quiet<Ray::south_east>(BISHOP, s, to, n, list);
     }
     for (Bitboard b = own[KNIGHT]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
