@@ -1,0 +1,65 @@
+// Static evaluation (Part 3.1): a positional score from White's point of
+// view in centipawns, material excluded (the searches add material_balance).
+//
+// Every term is written once as a template on `Colour`; the White twin adds
+// its terms to the running score, the Black twin subtracts its own. The
+// middle-game/end-game choice of a colour looks at the OPPONENT's material
+// counter: above 1800 middle game, 1800 or less end game.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/colour.h"
+#include "eval/eval_tables.h"
+
+// Opponent material above this selects the middle-game king and pawn terms.
+inline constexpr std::uint16_t middle_game_threshold = 1800;
+
+// Squares of the rook's file it can reach, up to and including the first
+// piece each way, minus those holding its own side's pieces. Ranks sideways
+// are not counted.
+inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned s) {
+    Bitboard up = ray_north[s];
+    if (const Bitboard block = occupied & up) up ^= ray_north[bit_scan_forward(block)];
+    Bitboard down = ray_south[s];
+    if (const Bitboard block = occupied & down) down ^= ray_south[bit_scan_reverse(block)];
+    return std::uint8_t(std::popcount((up | down) & ~own));
+}
+
+// 20 for each of the three squares ahead of a king on k that does not hold
+// a pawn of the king's colour C: 0, 20, 40 or 60. The squares come from
+// plain arithmetic (k+7, k+8, k+9 for White; k-7, k-8, k-9 for Black); only
+// the corner diagonals (a1/h1, h8/a8) are skipped, so a king on the a- or
+// h-file elsewhere reads a square on the far side of the board. A square
+// off the board (a king on its far rank) counts as one without a pawn.
+template <Colour C> inline std::uint8_t king_shelter(const T_Bitboard& board, unsigned k) {
+    using E = EvalSide<C>;
+    const std::uint8_t* names = Side<C>::own_names(board);
+    std::uint8_t missing = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (int(k) == E::shelter_skip[i]) continue;
+        const int q = int(k) + E::shelter_delta[i];
+        if (q < 0 || q > 63 || names[q] != PAWN) missing += 20;
+    }
+    return missing;
+}
+
+// The king terms: table entry, corner-rook penalty and shelter. Writes the
+// two king squares (0 for a missing king) for the pawn stage.
+void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::uint16_t black_material,
+                   std::int32_t& score, std::uint8_t& white_king, std::uint8_t& black_king);
+
+// The pawn terms: placement table, free files ahead, passed bonus, and one
+// doubled-pawn penalty per file.
+void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8_t black_king,
+                    std::uint16_t white_material, std::uint16_t black_material, std::int32_t& score);
+
+// Rook file mobility, bishop and knight placement. Queens have no term.
+void evaluate_pieces(const T_Bitboard& board, std::int32_t& score);
+
+// evaluate_king, evaluate_pawns, evaluate_pieces on one running score.
+// Reads the board (material counters as they stand) and changes nothing.
+std::int32_t evaluate(const T_Bitboard& board);

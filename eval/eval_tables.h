@@ -1,0 +1,208 @@
+// The evaluation tables (Part 3.1) and what each colour reads from them.
+//
+// Each grid below is typed exactly as the text draws it: a board seen from
+// White's side, the first row rank 8 (a8 .. h8), the last row rank 1
+// (a1 .. h1). `from_grid` turns a drawing into a square-indexed table
+// (a1 = 0, h8 = 63); `mirrored` gives the Black twin, entry s holding the
+// White entry of s XOR 56. Everything is computed at compile time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/colour.h"
+
+namespace eval_tables {
+
+template <typename T> using Table = std::array<T, 64>;
+
+// Row 0 of the drawing is rank 8, so drawing entry i belongs to square i ^ 56.
+template <typename T> constexpr Table<T> from_grid(const Table<T>& grid) {
+    Table<T> t{};
+    for (int s = 0; s < 64; ++s) t[s] = grid[s ^ 56];
+    return t;
+}
+
+template <typename T> constexpr Table<T> mirrored(const Table<T>& t) {
+    Table<T> m{};
+    for (int s = 0; s < 64; ++s) m[s] = t[s ^ 56];
+    return m;
+}
+
+using Byte = Table<std::int8_t>;
+using Word = Table<std::int16_t>;
+
+// clang-format off
+inline constexpr Byte knight_square_white = from_grid<std::int8_t>({
+    11, 11, 11, 11, 11, 11, 11, 11,
+    11, 12, 12, 12, 12, 12, 12, 11,
+    11, 12, 13, 13, 13, 13, 12, 11,
+    11, 12, 13, 14, 14, 13, 12, 11,
+     0, 11, 12, 13, 13, 12, 11,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 11, 11, 11, 11, 11, 11,  0,
+     0,  0,  0,  0,  0,  0,  0,  0});
+
+inline constexpr Byte bishop_square_white = from_grid<std::int8_t>({
+    11,  0,  0,  0,  0,  0,  0, 11,
+     0, 13, 11, 11, 11, 11, 13, 10,
+     0, 11, 12, 12, 12, 12, 11, 10,
+     0, 12, 13, 14, 14, 13, 12, 10,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 13, 11, 11, 11, 11, 13,  0,
+    11,  0,  0,  0,  0,  0,  0, 11});
+
+// Not the mirror of the White table: 0 on h2 .. h7.
+inline constexpr Byte bishop_square_black = from_grid<std::int8_t>({
+    11,  0,  0,  0,  0,  0,  0, 11,
+     0, 13, 11, 11, 11, 11, 13,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 12, 13, 14, 14, 13, 12,  0,
+     0, 11, 12, 12, 12, 12, 11,  0,
+     0, 13, 11, 11, 11, 11, 13,  0,
+    11,  0,  0,  0,  0,  0,  0, 11});
+
+inline constexpr Byte pawn_square_white_end = from_grid<std::int8_t>({
+     0,  0,  0,  0,  0,  0,  0,  0,
+    50, 50, 50, 50, 50, 50, 50, 50,
+    25, 25, 25, 25, 25, 25, 25, 25,
+    20, 20, 20, 20, 20, 20, 20, 20,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    10, 10, 10, 10, 10, 10, 10, 10,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0});
+
+inline constexpr Byte pawn_square_white_king_side = from_grid<std::int8_t>({
+     0,  0,  0,  0,  0,  0,  0,  0,
+     5,  5,  5, 19, 19,  0,  0,  0,
+     4,  4,  4, 18, 18,  0,  0,  0,
+     3,  3,  3, 17, 17,  0,  0,  0,
+     2,  2,  2, 16, 16,  0,  0,  0,
+     1,  1,  1, 15, 15,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0});
+
+inline constexpr Byte pawn_square_white_queen_side = from_grid<std::int8_t>({
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0, 19, 19,  5,  5,  5,
+     0,  0,  0, 18, 18,  4,  4,  4,
+     0,  0,  0, 17, 17,  3,  3,  3,
+     0,  0,  0, 16, 16,  2,  2,  2,
+     0,  0,  0, 15, 15,  1,  1,  1,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0});
+
+inline constexpr Byte pawn_square_white_centre = from_grid<std::int8_t>({
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0, 16, 16,  0,  0,  0,
+     0,  0,  0, 15, 15,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0});
+
+inline constexpr Word passed_pawn_white = from_grid<std::int16_t>({
+      0,   0,   0,   0,   0,   0,   0,   0,
+    100, 100, 100, 100, 100, 100, 100, 100,
+     50,  50,  50,  50,  50,  50,  50,  50,
+     30,  30,  30,  30,  30,  30,  30,  30,
+     20,  20,  20,  20,  20,  20,  20,  20,
+     10,  10,  10,  10,  10,  10,  10,  10,
+      0,   0,   0,   0,   0,   0,   0,   0,
+      0,   0,   0,   0,   0,   0,   0,   0});
+
+inline constexpr Byte king_square_white_end = from_grid<std::int8_t>({
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  1,  1,  1,  1,  1,  1,  0,
+     0,  1,  2,  2,  2,  2,  1,  0,
+     0,  1,  2,  3,  3,  2,  1,  0,
+     0,  1,  2,  3,  3,  2,  1,  0,
+     0,  1,  2,  2,  2,  2,  1,  0,
+     0,  1,  1,  1,  1,  1,  1,  0,
+     0,  0,  0,  0,  0,  0,  0,  0});
+
+inline constexpr Byte king_square_white_middle = from_grid<std::int8_t>({
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -20, -20, -20, -20, -20, -20, -20, -20,
+    -15, -15, -15, -10, -10, -10, -15, -15,
+     30,  30,  30,   0,   0,   0,  30,  30});
+// clang-format on
+
+inline constexpr Byte knight_square_black = mirrored(knight_square_white);
+inline constexpr Byte pawn_square_black_end = mirrored(pawn_square_white_end);
+inline constexpr Byte pawn_square_black_king_side = mirrored(pawn_square_white_king_side);
+inline constexpr Byte pawn_square_black_queen_side = mirrored(pawn_square_white_queen_side);
+inline constexpr Byte pawn_square_black_centre = mirrored(pawn_square_white_centre);
+inline constexpr Word passed_pawn_black = mirrored(passed_pawn_white);
+inline constexpr Byte king_square_black_end = mirrored(king_square_white_end);
+inline constexpr Byte king_square_black_middle = mirrored(king_square_white_middle);
+
+// A few spot checks of the square numbering against the drawings.
+static_assert(king_square_white_middle[G1] == 30 && king_square_white_middle[D1] == 0 &&
+              king_square_white_middle[8 + 3] == -10 && king_square_black_middle[G8] == 30);
+static_assert(pawn_square_white_centre[28] == 16 && pawn_square_white_centre[19] == 15);
+static_assert(passed_pawn_white[35] == 30 && passed_pawn_black[27] == 30 && passed_pawn_white[12] == 0);
+static_assert(bishop_square_white[39] == 10 && bishop_square_black[39] == 0 && bishop_square_white[31] == 0);
+static_assert(knight_square_white[A1 + 24] == 0 && knight_square_white[32] == 11 && knight_square_black[A8 - 24] == 0);
+static_assert(king_square_black_end == king_square_white_end);
+
+}  // namespace eval_tables
+
+// What each colour reads: its own tables and the squares where its king
+// and rooks stand on its first rank. The shelter squares are the three
+// squares ahead of the king (diagonal left, straight, diagonal right seen
+// from White's side); a diagonal is skipped only for the corner king named
+// in `shelter_skip` (-1: never skipped).
+template <Colour C> struct EvalSide;
+
+template <> struct EvalSide<Colour::white> {
+    static constexpr const auto& knight_square = eval_tables::knight_square_white;
+    static constexpr const auto& bishop_square = eval_tables::bishop_square_white;
+    static constexpr const auto& pawn_square_end = eval_tables::pawn_square_white_end;
+    static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_white_king_side;
+    static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_white_queen_side;
+    static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_white_centre;
+    static constexpr const auto& passed_pawn = eval_tables::passed_pawn_white;
+    static constexpr const auto& king_square_end = eval_tables::king_square_white_end;
+    static constexpr const auto& king_square_middle = eval_tables::king_square_white_middle;
+
+    static constexpr Bitboard king_corner_rook = 0xC0ull;      // g1 h1
+    static constexpr Bitboard king_side_king = 0x60ull;        // f1 g1
+    static constexpr Bitboard queen_corner_rook = 0x03ull;     // a1 b1
+    static constexpr Bitboard queen_side_king = 0x0Eull;       // b1 c1 d1
+    static constexpr Bitboard pawns_king_side_table = 0xC0ull;   // king on g1 h1
+    static constexpr Bitboard pawns_queen_side_table = 0x07ull;  // king on a1 b1 c1
+
+    static constexpr int shelter_delta[3] = {7, 8, 9};
+    static constexpr int shelter_skip[3] = {A1, -1, H1};
+};
+
+template <> struct EvalSide<Colour::black> {
+    static constexpr const auto& knight_square = eval_tables::knight_square_black;
+    static constexpr const auto& bishop_square = eval_tables::bishop_square_black;
+    static constexpr const auto& pawn_square_end = eval_tables::pawn_square_black_end;
+    static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_black_king_side;
+    static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_black_queen_side;
+    static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_black_centre;
+    static constexpr const auto& passed_pawn = eval_tables::passed_pawn_black;
+    static constexpr const auto& king_square_end = eval_tables::king_square_black_end;
+    static constexpr const auto& king_square_middle = eval_tables::king_square_black_middle;
+
+    static constexpr Bitboard king_corner_rook = 0xC0ull << 56;     // g8 h8
+    static constexpr Bitboard king_side_king = 0x60ull << 56;       // f8 g8
+    static constexpr Bitboard queen_corner_rook = 0x03ull << 56;    // a8 b8
+    static constexpr Bitboard queen_side_king = 0x0Eull << 56;      // b8 c8 d8
+    static constexpr Bitboard pawns_king_side_table = 0xC0ull << 56;   // king on g8 h8
+    static constexpr Bitboard pawns_queen_side_table = 0x07ull << 56;  // king on a8 b8 c8
+
+    static constexpr int shelter_delta[3] = {-7, -8, -9};
+    static constexpr int shelter_skip[3] = {H8, -1, A8};
+};
