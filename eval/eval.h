@@ -1,4 +1,4 @@
-// Static evaluation (Part 3.1): a positional score from White's point of
+// Static evaluation: a positional score from White's point of
 // view in centipawns, material excluded (the searches add material_balance).
 //
 // Every term is written once as a template on `Colour`; the White twin adds

@@ -1,4 +1,4 @@
-// The evaluation tables (Part 3.1) and what each colour reads from them.
+// The evaluation tables and what each colour reads from them.
 //
 // Each grid below is typed exactly as the text draws it: a board seen from
 // White's side, the first row rank 8 (a8 .. h8), the last row rank 1

@@ -1,4 +1,4 @@
-// Static evaluation (Part 3.1): hand-computed positions for each term and a
+// Static evaluation: hand-computed positions for each term and a
 // mirror property over the perft positions and their children.
 #include <gtest/gtest.h>
 
