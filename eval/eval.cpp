@@ -20,34 +20,44 @@ template <Colour C> inline std::int32_t king_terms(const T_Bitboard& board, std:
     return t + E::king_square_middle[k] - king_shelter<C>(board, k);
 }
 
+constexpr Bitboard FILE_A = 0x0101010101010101ull;
+constexpr Bitboard FILE_H = 0x8080808080808080ull;
+
+// Files holding more than one pawn of the set, one bit per file (rank 1).
+inline unsigned doubled_files(Bitboard pawns) {
+    Bitboard behind = pawns >> 8;  // squares below another pawn of the set, smeared down
+    behind |= behind >> 8;
+    behind |= behind >> 16;
+    behind |= behind >> 32;
+    Bitboard files = pawns & behind;
+    files |= files >> 32;
+    files |= files >> 16;
+    files |= files >> 8;
+    return unsigned(files & 0xFF);
+}
+
+// Placement table, the free-file bonuses (+5 for a pawn with no enemy pawn
+// ahead on its file, +5 for each neighbouring file likewise free ahead) and
+// the passed-pawn bonus; a pawn with an enemy pawn ahead on its own file
+// gets only its table entry.
 template <Colour C> inline std::int32_t pawn_terms(const T_Bitboard& board, unsigned king_square,
-                                                   std::uint16_t enemy_material, std::uint8_t (&file_count)[8]) {
+                                                   std::uint16_t enemy_material) {
     using E = EvalSide<C>;
-    const auto& front = C == Colour::white ? ray_north : ray_south;
     const auto& table = enemy_material <= middle_game_threshold         ? E::pawn_square_end
                         : (square_bit[king_square] & E::pawns_queen_side_table) ? E::pawn_square_queen_side
                         : (square_bit[king_square] & E::pawns_king_side_table)  ? E::pawn_square_king_side
                                                                                 : E::pawn_square_centre;
-    const Bitboard enemy_pawns = Side<C>::enemy_pieces(board)[PAWN];
-    std::int32_t t = 0;
-    for (Bitboard pawns = Side<C>::own_pieces(board)[PAWN]; pawns; pawns &= pawns - 1) {
-        const unsigned s = bit_scan_forward(pawns);
-        const unsigned f = s & 7;
-        t += table[s];
-        ++file_count[f];  // every pawn counts for the doubled-pawn term
-        if (front[s] & enemy_pawns) continue;
-        t += 5;
-        unsigned count = (f == 0 || f == 7) ? 1 : 0;
-        if (f != 7 && !(front[s + 1] & enemy_pawns)) {
-            t += 5;
-            ++count;
-        }
-        if (f != 0 && !(front[s - 1] & enemy_pawns)) {
-            t += 5;
-            ++count;
-        }
-        if (count == 2) t += E::passed_pawn[s];
-    }
+    const Bitboard own_pawns = Side<C>::own_pieces(board)[PAWN];
+    const Bitboard blocked = E::behind_enemy_pawns(Side<C>::enemy_pieces(board)[PAWN]);
+    const Bitboard free = own_pawns & ~blocked;
+    // A neighbour file is free ahead of s when s+1 (s-1) is not blocked.
+    const Bitboard right_free = free & ~FILE_H & ~(blocked >> 1);
+    const Bitboard left_free = free & ~FILE_A & ~(blocked << 1);
+    std::int32_t t = 5 * (bit_count(free) + bit_count(right_free) + bit_count(left_free));
+    for (Bitboard b = own_pawns; b; b &= b - 1) t += table[bit_scan_forward(b)];
+    // Passed: free ahead on its own file and on every neighbouring file.
+    for (Bitboard b = free & (right_free | FILE_H) & (left_free | FILE_A); b; b &= b - 1)
+        t += E::passed_pawn[bit_scan_forward(b)];
     return t;
 }
 
@@ -73,13 +83,11 @@ void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::u
 
 void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8_t black_king,
                     std::uint16_t white_material, std::uint16_t black_material, std::int32_t& score) {
-    std::uint8_t white_files[8] = {}, black_files[8] = {};
-    score += pawn_terms<Colour::white>(board, white_king, black_material, white_files);
-    score -= pawn_terms<Colour::black>(board, black_king, white_material, black_files);
-    for (int f = 0; f < 8; ++f) {
-        if (white_files[f] > 1) score -= 5;
-        if (black_files[f] > 1) score += 5;
-    }
+    score += pawn_terms<Colour::white>(board, white_king, black_material);
+    score -= pawn_terms<Colour::black>(board, black_king, white_material);
+    // One penalty per file holding two or more pawns of a colour.
+    score -= 5 * std::popcount(doubled_files(board.white_piece[PAWN]));
+    score += 5 * std::popcount(doubled_files(board.black_piece[PAWN]));
 }
 
 void evaluate_pieces(const T_Bitboard& board, std::int32_t& score) {

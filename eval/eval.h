@@ -22,11 +22,8 @@ inline constexpr std::uint16_t middle_game_threshold = 1800;
 // piece each way, minus those holding its own side's pieces. Ranks sideways
 // are not counted.
 inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned s) {
-    Bitboard up = ray_north[s];
-    if (const Bitboard block = occupied & up) up ^= ray_north[bit_scan_forward(block)];
-    Bitboard down = ray_south[s];
-    if (const Bitboard block = occupied & down) down ^= ray_south[bit_scan_reverse(block)];
-    return std::uint8_t(std::popcount((up | down) & ~own));
+    const Bitboard file = ray_north[s] | ray_south[s];
+    return std::uint8_t(bit_count(rook_reach(s, occupied) & file & ~own));
 }
 
 // 20 for each of the three squares ahead of a king on k that does not hold

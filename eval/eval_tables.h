@@ -183,6 +183,15 @@ template <> struct EvalSide<Colour::white> {
 
     static constexpr int shelter_delta[3] = {7, 8, 9};
     static constexpr int shelter_skip[3] = {A1, -1, H1};
+
+    // Squares with an enemy pawn somewhere ahead of them on their file.
+    static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
+        Bitboard x = enemy_pawns >> 8;
+        x |= x >> 8;
+        x |= x >> 16;
+        x |= x >> 32;
+        return x;
+    }
 };
 
 template <> struct EvalSide<Colour::black> {
@@ -205,4 +214,12 @@ template <> struct EvalSide<Colour::black> {
 
     static constexpr int shelter_delta[3] = {-7, -8, -9};
     static constexpr int shelter_skip[3] = {H8, -1, A8};
+
+    static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
+        Bitboard x = enemy_pawns << 8;
+        x |= x << 8;
+        x |= x << 16;
+        x |= x << 32;
+        return x;
+    }
 };
