@@ -43,10 +43,10 @@ inline unsigned doubled_files(Bitboard pawns) {
 template <Colour C> inline std::int32_t pawn_terms(const T_Bitboard& board, unsigned king_square,
                                                    std::uint16_t enemy_material) {
     using E = EvalSide<C>;
-    const auto& table = enemy_material <= middle_game_threshold         ? E::pawn_square_end
-                        : (square_bit[king_square] & E::pawns_queen_side_table) ? E::pawn_square_queen_side
-                        : (square_bit[king_square] & E::pawns_king_side_table)  ? E::pawn_square_king_side
-                                                                                : E::pawn_square_centre;
+    const auto& sums = enemy_material <= middle_game_threshold         ? E::pawn_sums_end
+                       : (square_bit[king_square] & E::pawns_queen_side_table) ? E::pawn_sums_queen_side
+                       : (square_bit[king_square] & E::pawns_king_side_table)  ? E::pawn_sums_king_side
+                                                                               : E::pawn_sums_centre;
     const Bitboard own_pawns = Side<C>::own_pieces(board)[PAWN];
     const Bitboard blocked = E::behind_enemy_pawns(Side<C>::enemy_pieces(board)[PAWN]);
     const Bitboard free = own_pawns & ~blocked;
@@ -54,7 +54,7 @@ template <Colour C> inline std::int32_t pawn_terms(const T_Bitboard& board, unsi
     const Bitboard right_free = free & ~FILE_H & ~(blocked >> 1);
     const Bitboard left_free = free & ~FILE_A & ~(blocked << 1);
     std::int32_t t = 5 * (bit_count(free) + bit_count(right_free) + bit_count(left_free));
-    for (Bitboard b = own_pawns; b; b &= b - 1) t += table[bit_scan_forward(b)];
+    t += eval_tables::sum_over_pawns(sums, own_pawns);
     // Passed: free ahead on its own file and on every neighbouring file.
     for (Bitboard b = free & (right_free | FILE_H) & (left_free | FILE_A); b; b &= b - 1)
         t += E::passed_pawn[bit_scan_forward(b)];

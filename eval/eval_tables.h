@@ -154,6 +154,37 @@ static_assert(bishop_square_white[39] == 10 && bishop_square_black[39] == 0 && b
 static_assert(knight_square_white[A1 + 24] == 0 && knight_square_white[32] == 11 && knight_square_black[A8 - 24] == 0);
 static_assert(king_square_black_end == king_square_white_end);
 
+// A square table summed over a set, rank by rank: entry [r][b] is the sum of
+// the table over the squares of rank r whose file bits are set in b.
+using RankSums = std::array<std::array<std::int16_t, 256>, 8>;
+
+constexpr RankSums rank_sums(const Byte& table) {
+    RankSums sums{};
+    for (int r = 0; r < 8; ++r)
+        for (int b = 0; b < 256; ++b) {
+            int total = 0;
+            for (int f = 0; f < 8; ++f)
+                if (b & (1 << f)) total += table[8 * r + f];
+            sums[r][b] = std::int16_t(total);
+        }
+    return sums;
+}
+
+inline constexpr RankSums pawn_sums_white_end = rank_sums(pawn_square_white_end);
+inline constexpr RankSums pawn_sums_white_king_side = rank_sums(pawn_square_white_king_side);
+inline constexpr RankSums pawn_sums_white_queen_side = rank_sums(pawn_square_white_queen_side);
+inline constexpr RankSums pawn_sums_white_centre = rank_sums(pawn_square_white_centre);
+inline constexpr RankSums pawn_sums_black_end = rank_sums(pawn_square_black_end);
+inline constexpr RankSums pawn_sums_black_king_side = rank_sums(pawn_square_black_king_side);
+inline constexpr RankSums pawn_sums_black_queen_side = rank_sums(pawn_square_black_queen_side);
+inline constexpr RankSums pawn_sums_black_centre = rank_sums(pawn_square_black_centre);
+
+// The table summed over a set of pawns (pawns stand on ranks 2 to 7).
+inline int sum_over_pawns(const RankSums& sums, Bitboard pawns) {
+    return sums[1][(pawns >> 8) & 0xFF] + sums[2][(pawns >> 16) & 0xFF] + sums[3][(pawns >> 24) & 0xFF] +
+           sums[4][(pawns >> 32) & 0xFF] + sums[5][(pawns >> 40) & 0xFF] + sums[6][(pawns >> 48) & 0xFF];
+}
+
 }  // namespace eval_tables
 
 // What each colour reads: its own tables and the squares where its king
@@ -170,6 +201,10 @@ template <> struct EvalSide<Colour::white> {
     static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_white_king_side;
     static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_white_queen_side;
     static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_white_centre;
+    static constexpr const auto& pawn_sums_end = eval_tables::pawn_sums_white_end;
+    static constexpr const auto& pawn_sums_king_side = eval_tables::pawn_sums_white_king_side;
+    static constexpr const auto& pawn_sums_queen_side = eval_tables::pawn_sums_white_queen_side;
+    static constexpr const auto& pawn_sums_centre = eval_tables::pawn_sums_white_centre;
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_white;
     static constexpr const auto& king_square_end = eval_tables::king_square_white_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_white_middle;
@@ -201,6 +236,10 @@ template <> struct EvalSide<Colour::black> {
     static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_black_king_side;
     static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_black_queen_side;
     static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_black_centre;
+    static constexpr const auto& pawn_sums_end = eval_tables::pawn_sums_black_end;
+    static constexpr const auto& pawn_sums_king_side = eval_tables::pawn_sums_black_king_side;
+    static constexpr const auto& pawn_sums_queen_side = eval_tables::pawn_sums_black_queen_side;
+    static constexpr const auto& pawn_sums_centre = eval_tables::pawn_sums_black_centre;
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_black;
     static constexpr const auto& king_square_end = eval_tables::king_square_black_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_black_middle;
