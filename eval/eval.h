@@ -22,17 +22,8 @@ inline constexpr std::uint16_t middle_game_threshold = 1800;
 // piece each way, minus those holding its own side's pieces. Ranks sideways
 // are not counted.
 inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned s) {
-    // Upwards: the ray up to its lowest blocker (all of it when there is none).
-    const Bitboard above = occupied & ray_north[s];
-    const Bitboard lowest = above & (0 - above);
-    const Bitboard up = ray_north[s] & (lowest ^ (lowest - 1));
-    // Downwards: everything below the highest blocker is cut off.
-    Bitboard below = occupied & ray_south[s];
-    below |= below >> 8;
-    below |= below >> 16;
-    below |= below >> 32;
-    const Bitboard down = ray_south[s] & ~(below >> 8);
-    return std::uint8_t(bit_count((up | down) & ~own));
+    const Bitboard file = ray_north[s] | ray_south[s];
+    return std::uint8_t(bit_count(rook_reach(s, occupied) & file & ~own));
 }
 
 // 20 for each of the three squares ahead of a king on k that does not hold
