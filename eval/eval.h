@@ -34,14 +34,8 @@ inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned
 // off the board (a king on its far rank) counts as one without a pawn.
 template <Colour C> inline std::uint8_t king_shelter(const T_Bitboard& board, unsigned k) {
     using E = EvalSide<C>;
-    const std::uint8_t* names = Side<C>::own_names(board);
-    std::uint8_t missing = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (int(k) == E::shelter_skip[i]) continue;
-        const int q = int(k) + E::shelter_delta[i];
-        if (q < 0 || q > 63 || names[q] != PAWN) missing += 20;
-    }
-    return missing;
+    const int present = bit_count(Side<C>::own_pieces(board)[PAWN] & E::shelter.squares[k]);
+    return std::uint8_t(20 * (E::shelter.counted[k] - present));
 }
 
 // The king terms: table entry, corner-rook penalty and shelter. Writes the

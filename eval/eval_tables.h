@@ -187,6 +187,28 @@ inline int sum_over_pawns(const RankSums& sums, Bitboard pawns) {
 
 }  // namespace eval_tables
 
+// The shelter squares of a king on each square: the on-board squares among
+// the three in front of it (by plain arithmetic, skipping only the given
+// corner diagonals), and how many of the three count at all (a square off
+// the board counts, as one without a pawn).
+struct ShelterTable {
+    std::array<Bitboard, 64> squares;
+    std::array<std::uint8_t, 64> counted;
+};
+
+constexpr ShelterTable shelter_table(const int (&delta)[3], const int (&skip)[3]) {
+    ShelterTable t{};
+    for (int k = 0; k < 64; ++k) {
+        for (int i = 0; i < 3; ++i) {
+            if (k == skip[i]) continue;
+            ++t.counted[k];
+            const int q = k + delta[i];
+            if (q >= 0 && q <= 63) t.squares[k] |= Bitboard(1) << q;
+        }
+    }
+    return t;
+}
+
 // What each colour reads: its own tables and the squares where its king
 // and rooks stand on its first rank. The shelter squares are the three
 // squares ahead of the king (diagonal left, straight, diagonal right seen
@@ -218,6 +240,7 @@ template <> struct EvalSide<Colour::white> {
 
     static constexpr int shelter_delta[3] = {7, 8, 9};
     static constexpr int shelter_skip[3] = {A1, -1, H1};
+    static constexpr ShelterTable shelter = shelter_table(shelter_delta, shelter_skip);
 
     // Squares with an enemy pawn somewhere ahead of them on their file.
     static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
@@ -253,6 +276,7 @@ template <> struct EvalSide<Colour::black> {
 
     static constexpr int shelter_delta[3] = {-7, -8, -9};
     static constexpr int shelter_skip[3] = {H8, -1, A8};
+    static constexpr ShelterTable shelter = shelter_table(shelter_delta, shelter_skip);
 
     static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
         Bitboard x = enemy_pawns << 8;
