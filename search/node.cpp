@@ -206,6 +206,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         key_history[child_ply] = board.hash_key;
         std::uint8_t child_limit = depth_limit, child_in_check = 0;
         gives_check<C>(board, depth_limit, child_limit, child_in_check);
+        if (child_ply < child_limit) hash_prefetch(board.hash_key);
         const int s = move_search<C>(board, alpha, beta, ply, pv_node, in_check, null_move_done, child_ply, i,
                                      child_limit, list, child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);

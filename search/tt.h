@@ -62,6 +62,9 @@ inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& lis
     }
 }
 
+// Starts loading the entry of a key that will be probed soon.
+inline void hash_prefetch(std::uint64_t key) { __builtin_prefetch(&hash_table[key & hash_mask]); }
+
 // White to move: a cut-off score at or above beta, or a bound below alpha.
 inline std::int32_t hash_probe_white(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
                                      std::int32_t alpha, std::int32_t beta) {
