@@ -164,6 +164,55 @@ inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
     return m.attacks[m.index(occupied)];
 }
 
+// The squares of its file that a rook on s reaches, from small tables that
+// stay in the first-level cache: the file's occupancy is folded into one
+// byte by a multiplication and looked up as a rank.
+namespace attack_detail {
+
+// first_rank[f][o]: the files a slider on file f of a rank reaches, given the
+// occupancy o of files b to g (bit 0 = file b).
+constexpr std::array<std::array<std::uint8_t, 64>, 8> first_rank_table() {
+    std::array<std::array<std::uint8_t, 64>, 8> t{};
+    for (int f = 0; f < 8; ++f)
+        for (int o = 0; o < 64; ++o) {
+            const int occ = o << 1;
+            int a = 0;
+            for (int g = f + 1; g < 8; ++g) {
+                a |= 1 << g;
+                if (occ & (1 << g)) break;
+            }
+            for (int g = f - 1; g >= 0; --g) {
+                a |= 1 << g;
+                if (occ & (1 << g)) break;
+            }
+            t[f][o] = std::uint8_t(a);
+        }
+    return t;
+}
+
+// A byte whose bit j stands for rank 8 - j, put back on the a-file.
+constexpr std::array<Bitboard, 256> byte_to_a_file() {
+    std::array<Bitboard, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        for (int j = 0; j < 8; ++j)
+            if (b & (1 << j)) t[b] |= Bitboard(1) << (8 * (7 - j));
+    return t;
+}
+
+inline constexpr auto first_rank = first_rank_table();
+inline constexpr auto file_from_byte = byte_to_a_file();
+
+}  // namespace attack_detail
+
+inline Bitboard rook_file_reach(unsigned s, Bitboard occupied) {
+    using namespace attack_detail;
+    const unsigned f = s & 7, r = s >> 3;
+    // Multiplying the a-file by the long diagonal gathers its ranks, in
+    // reverse order, into the top byte.
+    const unsigned o = unsigned((((occupied >> f) & 0x0101010101010101ull) * 0x8040201008040201ull) >> 57) & 63;
+    return file_from_byte[first_rank[7 - r][o]] << f;
+}
+
 // Non-zero when the king of colour C is attacked. Only the truth of the
 // answer is ever used; a side without a king is never attacked.
 template <Colour C> inline unsigned king_attacked(const T_Bitboard& board) {
