@@ -1,0 +1,294 @@
+// The report lines, byte for byte: move text, the progress line before each
+// root move, the per-move line with its empty-line rule and its error block,
+// the iteration line with its speed, and "bestmove".
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/move.h"
+#include "search/interrupt.h"
+#include "search/ordering.h"
+#include "uci/report.h"
+
+namespace {
+
+constexpr unsigned sq(const char* name) { return unsigned(name[0] - 'a') + 8 * unsigned(name[1] - '1'); }
+
+constexpr Move quiet(unsigned piece, const char* from, const char* to) {
+    return make_move_word(piece, QUIET, sq(from), sq(to), 0);
+}
+
+const Move E2E4 = quiet(PAWN, "e2", "e4");
+const Move E7E5 = quiet(PAWN, "e7", "e5");
+const Move G1F3 = quiet(KNIGHT, "g1", "f3");
+const Move B8C6 = quiet(KNIGHT, "b8", "c6");
+const Move F1B5 = quiet(BISHOP, "f1", "b5");
+const Move G7H8N = make_move_word(PAWN, CAPTURE_PROMOTE_KNIGHT, sq("g7"), sq("h8"), ROOK);
+const Move D1D8 = quiet(ROOK, "d1", "d8");
+const Move G8H7 = quiet(KING, "g8", "h7");
+const Move D8H8 = quiet(ROOK, "d8", "h8");
+
+T_PV line_of(std::vector<Move> moves, std::int32_t score_move) {
+    T_PV pv{};
+    for (std::size_t k = 0; k < moves.size(); ++k) pv.pv_moves[k] = moves[k];
+    pv.pv_length = std::uint8_t(moves.size());
+    pv.score_move = score_move;
+    return pv;
+}
+
+// Keeps the report memories of the program as they were.
+class Reports : public testing::Test {
+protected:
+    void SetUp() override {
+        saved_score_ = last_info_score;
+        saved_depth_ = last_info_depth;
+        saved_pv_ = p_PV_best_point;
+    }
+    void TearDown() override {
+        last_info_score = saved_score_;
+        last_info_depth = saved_depth_;
+        p_PV_best_point = saved_pv_;
+    }
+
+private:
+    std::int32_t saved_score_ = 0;
+    std::uint8_t saved_depth_ = 0;
+    T_PV saved_pv_{};
+};
+
+// ---------------------------------------------------------------------------
+
+struct MoveTextCase {
+    const char* name;
+    Move move;
+    const char* text;
+};
+
+// The case by name in test listings.
+void PrintTo(const MoveTextCase& c, std::ostream* os) { *os << c.name; }
+
+const MoveTextCase move_text_cases[] = {
+    {"PawnPush", E2E4, "e2e4"},
+    {"KnightCorner", quiet(KNIGHT, "a1", "b3"), "a1b3"},
+    {"Capture", make_move_word(PAWN, CAPTURE, sq("d4"), sq("e5"), PAWN), "d4e5"},
+    {"CapturePromotionKnight", G7H8N, "g7h8n"},
+    {"CapturePromotionBishop", make_move_word(PAWN, CAPTURE_PROMOTE_BISHOP, sq("b2"), sq("a1"), ROOK), "b2a1b"},
+    {"CapturePromotionRook", make_move_word(PAWN, CAPTURE_PROMOTE_ROOK, sq("a7"), sq("b8"), KNIGHT), "a7b8r"},
+    {"CapturePromotionQueen", make_move_word(PAWN, CAPTURE_PROMOTE_QUEEN, sq("g2"), sq("h1"), ROOK), "g2h1q"},
+    {"PromotionKnight", make_move_word(PAWN, PROMOTE_KNIGHT, sq("h7"), sq("h8"), 0), "h7h8n"},
+    {"PromotionBishop", make_move_word(PAWN, PROMOTE_BISHOP, sq("c2"), sq("c1"), 0), "c2c1b"},
+    {"PromotionRook", make_move_word(PAWN, PROMOTE_ROOK, sq("b2"), sq("b1"), 0), "b2b1r"},
+    {"PromotionQueen", make_move_word(PAWN, PROMOTE_QUEEN, sq("e7"), sq("e8"), 0), "e7e8q"},
+    {"WhiteCastlesShort", make_move_word(KING, CASTLE_KING, sq("e1"), sq("g1"), 0), "e1g1"},
+    {"WhiteCastlesLong", make_move_word(KING, CASTLE_QUEEN, sq("e1"), sq("c1"), 0), "e1c1"},
+    {"BlackCastlesShort", make_move_word(KING, CASTLE_KING, sq("e8"), sq("g8"), 0), "e8g8"},
+    {"BlackCastlesLong", make_move_word(KING, CASTLE_QUEEN, sq("e8"), sq("c8"), 0), "e8c8"},
+    {"WhiteEnPassant", make_move_word(PAWN, EN_PASSANT, sq("e5"), sq("d6"), PAWN), "e5d6"},
+    {"BlackEnPassant", make_move_word(PAWN, EN_PASSANT, sq("b4"), sq("a3"), PAWN), "b4a3"},
+    {"FarCorner", quiet(QUEEN, "h8", "a1"), "h8a1"},
+};
+
+class MoveText : public testing::TestWithParam<MoveTextCase> {};
+
+TEST_P(MoveText, LongAlgebraic) {
+    const MoveTextCase& c = GetParam();
+    EXPECT_EQ(move_text(c.move), c.text);
+    char buffer[8] = "#######";
+    move_text(c.move, buffer);
+    EXPECT_STREQ(buffer, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MoveText, testing::ValuesIn(move_text_cases),
+                         [](const testing::TestParamInfo<MoveTextCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+
+TEST_F(Reports, CurrmoveLine) {
+    T_move_list list{};
+    list.moves[0] = G1F3;
+    list.moves[1] = E2E4;
+    list.moves[2] = G7H8N;
+    list.move_count = 3;
+    testing::internal::CaptureStdout();
+    print_currmove(list, 3, 1, 5);
+    print_currmove(list, 1, 2, 2);
+    print_currmove(list, 255, 0, 200);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "info currmove e2e4 currmovenumber 3 depth 5\n"
+              "info currmove g7h8n currmovenumber 1 depth 2\n"
+              "info currmove g1f3 currmovenumber 255 depth 200\n");
+}
+
+// ---------------------------------------------------------------------------
+
+struct InfoPvCase {
+    const char* name;
+    std::int32_t last_score;  // report memory before the call
+    std::uint8_t last_depth;
+    std::uint8_t white_to_move;
+    std::vector<Move> line;
+    std::int32_t line_score;  // score_move of the line
+    std::uint64_t nodes;
+    std::uint8_t depth;
+    std::int32_t score;  // White's point of view
+    const char* text;
+    std::int32_t last_score_after;
+    std::uint8_t last_depth_after;
+};
+
+void PrintTo(const InfoPvCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<Move> RUY = {E2E4, E7E5, G1F3, B8C6, F1B5};
+
+const InfoPvCase info_pv_cases[] = {
+    {"WhiteCentipawns", -999999999, 0, 1, RUY, 34, 1234, 5, 34,
+     "info  depth 5 seldepth 5 score cp 34 nodes 1234 pv e2e4 e7e5 g1f3 b8c6 f1b5 \n", 34, 5},
+    {"BlackGoodForBlack", 0, 1, 0, {E7E5}, -150, 77, 3, -150,
+     "info  depth 3 seldepth 1 score cp 150 nodes 77 pv e7e5 \n", -150, 3},
+    {"BlackBadForBlack", 0, 1, 0, {E7E5}, 150, 77, 3, 150,
+     "info  depth 3 seldepth 1 score cp -150 nodes 77 pv e7e5 \n", 150, 3},
+    {"SameScoreSameDepthOnlyEmptyLine", 34, 5, 1, RUY, 34, 5000, 5, 34, "\n", 34, 5},
+    {"SameScoreNewDepthEmptyLineThenLine", 34, 5, 1, RUY, 34, 5000, 6, 34,
+     "\ninfo  depth 6 seldepth 5 score cp 34 nodes 5000 pv e2e4 e7e5 g1f3 b8c6 f1b5 \n", 34, 6},
+    {"NewScoreSameDepth", 34, 5, 1, RUY, 35, 5000, 5, 35,
+     "info  depth 5 seldepth 5 score cp 35 nodes 5000 pv e2e4 e7e5 g1f3 b8c6 f1b5 \n", 35, 5},
+    {"SameScoreOtherColourStillEmpty", 34, 5, 0, RUY, 34, 5000, 5, 34, "\n", 34, 5},
+    {"WhiteMatesInOne", 0, 0, 1, {D1D8}, 999000, 20, 1, 999000,
+     "info  depth 1 seldepth 1 score mate 1 nodes 20 pv d1d8 \n", 999000, 1},
+    {"WhiteMatesInTwo", 0, 0, 1, {D1D8, G8H7, D8H8}, 997000, 210, 2, 997000,
+     "info  depth 2 seldepth 3 score mate 2 nodes 210 pv d1d8 g8h7 d8h8 \n", 997000, 2},
+    {"WhiteIsMated", 0, 0, 1, {G1F3, E7E5}, -998000, 9, 4, -998000,
+     "info  depth 4 seldepth 2 score mate -1 nodes 9 pv g1f3 e7e5 \n", -998000, 4},
+    {"BlackMatesInOne", 0, 0, 0, {E7E5}, -999000, 9, 2, -999000,
+     "info  depth 2 seldepth 1 score mate 1 nodes 9 pv e7e5 \n", -999000, 2},
+    {"BlackIsMated", 0, 0, 0, {E7E5, G1F3}, 998000, 9, 2, 998000,
+     "info  depth 2 seldepth 2 score mate -1 nodes 9 pv e7e5 g1f3 \n", 998000, 2},
+    {"EdgeOfCentipawns", 0, 0, 1, {E2E4}, 900000, 1, 1, 900000,
+     "info  depth 1 seldepth 1 score cp 900000 nodes 1 pv e2e4 \n", 900000, 1},
+    {"FirstMateScore", 0, 0, 1, {E2E4}, 900001, 1, 1, 900001,
+     "info  depth 1 seldepth 1 score mate 1 nodes 1 pv e2e4 \n", 900001, 1},
+    {"EdgeOfCentipawnsNegative", 0, 0, 1, {E2E4}, -900000, 1, 1, -900000,
+     "info  depth 1 seldepth 1 score cp -900000 nodes 1 pv e2e4 \n", -900000, 1},
+    {"LineScoreOfOtherSignPrintsLine", 0, 0, 1, {E2E4}, 40, 3, 1, -40,
+     "info  depth 1 seldepth 1 score cp -40 nodes 3 pv e2e4 \n", -40, 1},
+    {"LineMismatchBlock", 0, 0, 1, {E2E4, E7E5}, 35, 99, 3, 40,
+     "info  depth 3 seldepth 2 score cp 40 nodes 99\nERROR LINE \n value = 40\n p_PV_best_point.score_move = 35\n"
+     "**********************\n  \n\n",
+     40, 3},
+    {"EmptyLine", 7, 7, 1, {}, 0, 0, 1, 0, "info  depth 1 seldepth 0 score cp 0 nodes 0 pv \n", 0, 1},
+};
+
+class InfoPv : public Reports, public testing::WithParamInterface<InfoPvCase> {};
+
+TEST_P(InfoPv, LineAndReportMemory) {
+    const InfoPvCase& c = GetParam();
+    last_info_score = c.last_score;
+    last_info_depth = c.last_depth;
+    const T_PV pv = line_of(c.line, c.line_score);
+    testing::internal::CaptureStdout();
+    print_info_pv(c.white_to_move, pv, c.nodes, c.depth, c.score);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+    EXPECT_EQ(last_info_score, c.last_score_after);
+    EXPECT_EQ(int(last_info_depth), int(c.last_depth_after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InfoPv, testing::ValuesIn(info_pv_cases),
+                         [](const testing::TestParamInfo<InfoPvCase>& info) { return info.param.name; });
+
+// The memory starts at a score no search gives, and carries from one call
+// (and one search) to the next.
+TEST_F(Reports, InfoPvSequenceCarriesMemory) {
+    last_info_score = -999999999;
+    last_info_depth = 0;
+    const T_PV pv = line_of(RUY, 12);
+    testing::internal::CaptureStdout();
+    print_info_pv(1, pv, 10, 5, 12);
+    print_info_pv(1, pv, 20, 5, 12);
+    print_info_pv(1, pv, 30, 6, 12);
+    print_info_pv(1, pv, 40, 6, 12);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "info  depth 5 seldepth 5 score cp 12 nodes 10 pv e2e4 e7e5 g1f3 b8c6 f1b5 \n"
+              "\n"
+              "\ninfo  depth 6 seldepth 5 score cp 12 nodes 30 pv e2e4 e7e5 g1f3 b8c6 f1b5 \n"
+              "\n");
+    EXPECT_EQ(last_info_score, 12);
+    EXPECT_EQ(int(last_info_depth), 6);
+}
+
+// ---------------------------------------------------------------------------
+
+struct IterationCase {
+    const char* name;
+    std::uint8_t colour_move;
+    std::vector<Move> line;  // p_PV_best_point
+    std::uint64_t nodes;
+    std::int64_t microseconds;  // processor time of the iteration
+    std::uint8_t depth;
+    std::int32_t score;
+    const char* text;
+};
+
+void PrintTo(const IterationCase& c, std::ostream* os) { *os << c.name; }
+
+const IterationCase iteration_cases[] = {
+    {"FlooredAt10ms", 1, {E2E4}, 20, 5000, 1, 40, "info  nps 2000 depth 1 seldepth 1 score cp 40 nodes 20 pv e2e4 \n"},
+    {"ZeroTimeFloored", 1, {E2E4}, 20, 0, 1, 40, "info  nps 2000 depth 1 seldepth 1 score cp 40 nodes 20 pv e2e4 \n"},
+    // 21 / 0.0105 is a hair below 2000 in doubles: truncated, not rounded.
+    {"TruncatesNotRounds", 1, {E2E4}, 21, 10500, 1, 40,
+     "info  nps 1999 depth 1 seldepth 1 score cp 40 nodes 21 pv e2e4 \n"},
+    {"Truncated", 1, RUY, 1000, 300000, 5, -3,
+     "info  nps 3333 depth 5 seldepth 5 score cp -3 nodes 1000 pv e2e4 e7e5 g1f3 b8c6 f1b5 \n"},
+    {"HalfSecond", 0, {E7E5, G1F3}, 12345, 500000, 2, -150,
+     "info  nps 24690 depth 2 seldepth 2 score cp 150 nodes 12345 pv e7e5 g1f3 \n"},
+    {"BlackMatesInTwo", 0, {E7E5, G1F3, B8C6}, 300, 5000, 3, -997000,
+     "info  nps 30000 depth 3 seldepth 3 score mate 2 nodes 300 pv e7e5 g1f3 b8c6 \n"},
+    {"WhiteAlreadyMated", 1, {}, 0, 0, 1, -1000000, "info  nps 0 depth 1 seldepth 0 score mate 0 nodes 0 pv \n"},
+    {"BlackAlreadyMated", 0, {}, 0, 0, 1, 1000000, "info  nps 0 depth 1 seldepth 0 score mate 0 nodes 0 pv \n"},
+};
+
+class IterationInfo : public Reports, public testing::WithParamInterface<IterationCase> {};
+
+TEST_P(IterationInfo, LineWithSpeed) {
+    const IterationCase& c = GetParam();
+    p_PV_best_point = line_of(c.line, c.score);
+    T_Bitboard board{};
+    board.colour_move = c.colour_move;
+    // The driver's time of an iteration, with its floor.
+    time_start = 1000000;
+    time_now = time_start + c.microseconds;
+    const double seconds = time_elapsed();
+    testing::internal::CaptureStdout();
+    print_iteration_info(board, c.nodes, seconds, c.depth, c.score);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IterationInfo, testing::ValuesIn(iteration_cases),
+                         [](const testing::TestParamInfo<IterationCase>& info) { return info.param.name; });
+
+// The iteration line never touches the per-move memory.
+TEST_F(Reports, IterationLineLeavesInfoMemory) {
+    last_info_score = 5;
+    last_info_depth = 9;
+    p_PV_best_point = line_of({E2E4}, 5);
+    T_Bitboard board{};
+    board.colour_move = 1;
+    testing::internal::CaptureStdout();
+    print_iteration_info(board, 20, 0.01, 9, 5);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(last_info_score, 5);
+    EXPECT_EQ(int(last_info_depth), 9);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(Reports, Bestmove) {
+    testing::internal::CaptureStdout();
+    print_bestmove(G7H8N);
+    print_bestmove(make_move_word(KING, CASTLE_QUEEN, sq("e8"), sq("c8"), 0));
+    print_bestmove(0);  // no legal move
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove g7h8n\nbestmove e8c8\nbestmove 0000\n");
+}
+
+}  // namespace
