@@ -1,0 +1,254 @@
+// Move path counts of the positions in perft.epd, counted in-process with the
+// engine's own generators, make, king test and unmake, and the colour-mirror
+// symmetry of the generators.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/keys.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "support/paths.h"
+#include "uci/position_cmd.h"
+
+namespace {
+
+struct EpdLine {
+    int number = 0;                    // 1-based line number in the file
+    std::string fen;
+    std::vector<std::uint64_t> counts; // counts[d - 1] = paths of depth d
+};
+
+std::vector<EpdLine> read_epd() {
+    std::vector<EpdLine> lines;
+    std::ifstream in(shared_data("perft.epd"));
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        const std::size_t semi = text.find(';');
+        if (semi == std::string::npos) continue;
+        EpdLine line;
+        line.number = number;
+        line.fen = text.substr(0, semi);
+        while (!line.fen.empty() && line.fen.back() == ' ') line.fen.pop_back();
+        std::istringstream fields(text.substr(semi));
+        std::string field;
+        while (std::getline(fields, field, ';')) {
+            std::istringstream f(field);
+            std::string depth;
+            std::uint64_t count = 0;
+            if (f >> depth >> count) line.counts.push_back(count);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::vector<EpdLine>& epd_lines() {
+    static const std::vector<EpdLine> lines = read_epd();
+    return lines;
+}
+
+T_Bitboard load(const std::string& fen) {
+    T_Bitboard board{};
+    EXPECT_TRUE(read_fen(board, "fen " + fen)) << fen;
+    compute_material(board);
+    compute_hash_key(board);
+    return board;
+}
+
+template <Colour C> std::uint64_t perft(T_Bitboard& board, int depth) {
+    T_move_list list;
+    generate_captures<C>(board, list);
+    generate_quiet<C>(board, list);
+    std::uint64_t total = 0;
+    T_undo undo;
+    for (std::uint8_t i = 0; i < list.move_count; ++i) {
+        make_move<C>(i, undo, list.moves, board);
+        if (!king_attacked<C>(board)) total += depth > 1 ? perft<Side<C>::them>(board, depth - 1) : 1;
+        unmake_move<C>(i, undo, list.moves, board);
+    }
+    return total;
+}
+
+std::uint64_t perft(T_Bitboard& board, int depth) {
+    if (depth == 0) return 1;
+    return board.colour_move == 1 ? perft<Colour::white>(board, depth) : perft<Colour::black>(board, depth);
+}
+
+// The deepest depth of the line whose count stays within the node budget
+// (depth 1 at least).
+int depth_within(const EpdLine& line, std::uint64_t budget) {
+    int depth = 1;
+    for (std::size_t d = 0; d < line.counts.size(); ++d)
+        if (line.counts[d] <= budget) depth = int(d) + 1;
+    return depth;
+}
+
+void PrintTo(const EpdLine& line, std::ostream* out) { *out << "line " << line.number << ": " << line.fen; }
+
+std::string line_name(const testing::TestParamInfo<EpdLine>& info) {
+    char name[16];
+    std::snprintf(name, sizeof name, "line%02d", info.param.number);
+    return name;
+}
+
+TEST(PerftData, FileHasPositionsWithCounts) {
+    ASSERT_FALSE(epd_lines().empty()) << "cannot read " << shared_data("perft.epd");
+    for (const EpdLine& line : epd_lines()) EXPECT_FALSE(line.counts.empty()) << "line " << line.number;
+}
+
+class Perft : public testing::TestWithParam<EpdLine> {};
+
+TEST_P(Perft, CountsMatchFile) {
+    const EpdLine& line = GetParam();
+    const std::uint64_t budget = sanitized_build() ? 200000 : 20000000;
+    const int depth = depth_within(line, budget);
+    T_Bitboard board = load(line.fen);
+    const T_Bitboard before = board;
+    EXPECT_EQ(perft(board, depth), line.counts[std::size_t(depth) - 1]) << line.fen << " depth " << depth;
+    EXPECT_TRUE(board == before) << "perft left the board changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EpdFile, Perft, testing::ValuesIn(epd_lines()), line_name);
+
+TEST(PerftDeep, StartPositionDepthSix) {
+    if (sanitized_build()) GTEST_SKIP() << "too slow under the sanitizers";
+    T_Bitboard board = load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(perft(board, 6), 119060324u);
+}
+
+// ---------------------------------------------------------------------------
+// Colour mirror: ranks flipped (square s -> s ^ 56), colours, castling rights
+// and the side to move swapped. Every count and every generated move must
+// correspond.
+
+Bitboard flip_ranks(Bitboard b) {
+    Bitboard f = 0;
+    for (int r = 0; r < 8; ++r) f |= ((b >> (8 * r)) & 0xFF) << (8 * (7 - r));
+    return f;
+}
+
+T_Bitboard mirrored(const T_Bitboard& b) {
+    T_Bitboard m{};
+    for (int t = 0; t < 7; ++t) {
+        m.white_piece[t] = flip_ranks(b.black_piece[t]);
+        m.black_piece[t] = flip_ranks(b.white_piece[t]);
+    }
+    m.all_white_piece = flip_ranks(b.all_black_piece);
+    m.all_black_piece = flip_ranks(b.all_white_piece);
+    m.all_piece = flip_ranks(b.all_piece);
+    for (int s = 0; s < 64; ++s) {
+        m.white_name_from_coord[s ^ 56] = b.black_name_from_coord[s];
+        m.black_name_from_coord[s ^ 56] = b.white_name_from_coord[s];
+    }
+    m.colour_move = std::uint8_t(1 - b.colour_move);
+    m.taking_passage_yes = b.taking_passage_yes;
+    m.taking_passage_x = b.taking_passage_x;
+    m.taking_passage_y = std::uint8_t(7 - b.taking_passage_y);
+    m.castling_Q = b.castling_q;
+    m.castling_K = b.castling_k;
+    m.castling_q = b.castling_Q;
+    m.castling_k = b.castling_K;
+    m.value_white_material = b.value_black_material;
+    m.value_black_material = b.value_white_material;
+    compute_hash_key(m);
+    return m;
+}
+
+Move mirrored(Move m) {
+    return make_move_word(move_piece(m), move_kind(m), move_from(m) ^ 56, move_to(m) ^ 56, move_captured(m));
+}
+
+// (move, sort value) of the capture part and the moves of the quiet part,
+// each sorted so that two lists compare as multisets. Quiet moves carry no
+// sort value except castling.
+struct Generated {
+    std::vector<std::pair<Move, std::int32_t>> captures;
+    std::vector<std::pair<Move, std::int32_t>> quiet;
+};
+
+Generated generate(const T_Bitboard& board, bool mirror_moves) {
+    T_move_list list;
+    if (board.colour_move == 1) {
+        generate_captures_white(board, list);
+        generate_quiet_white(board, list);
+    } else {
+        generate_captures_black(board, list);
+        generate_quiet_black(board, list);
+    }
+    Generated g;
+    for (unsigned i = 0; i < list.move_count; ++i) {
+        const Move m = mirror_moves ? mirrored(list.moves[i]) : list.moves[i];
+        const unsigned kind = move_kind(m);
+        const bool has_value = i < list.capture_count || kind == CASTLE_QUEEN || kind == CASTLE_KING;
+        (i < list.capture_count ? g.captures : g.quiet).emplace_back(m, has_value ? list.sort_values[i] : 0);
+    }
+    std::sort(g.captures.begin(), g.captures.end());
+    std::sort(g.quiet.begin(), g.quiet.end());
+    return g;
+}
+
+std::string square_name(unsigned s) { return {char('a' + s % 8), char('1' + s / 8)}; }
+
+// Walks the tree of `board` and compares, node by node, the moves of each
+// position with those of its mirror image. Returns the first difference.
+template <Colour C> std::string compare_with_mirror(T_Bitboard& board, int depth, const std::string& path) {
+    const Generated own = generate(board, true);
+    const Generated other = generate(mirrored(board), false);
+    const std::string where = path.empty() ? " at the root" : " after" + path;
+    if (own.captures != other.captures) return "captures differ" + where;
+    if (own.quiet != other.quiet) return "quiet moves differ" + where;
+    if (depth <= 1) return "";
+    T_move_list list;
+    generate_captures<C>(board, list);
+    generate_quiet<C>(board, list);
+    T_undo undo;
+    for (std::uint8_t i = 0; i < list.move_count; ++i) {
+        make_move<C>(i, undo, list.moves, board);
+        std::string fault;
+        if (!king_attacked<C>(board)) {
+            const Move m = list.moves[i];
+            fault = compare_with_mirror<Side<C>::them>(
+                board, depth - 1, path + " " + square_name(move_from(m)) + square_name(move_to(m)));
+        }
+        unmake_move<C>(i, undo, list.moves, board);
+        if (!fault.empty()) return fault;
+    }
+    return "";
+}
+
+class ColourMirror : public testing::TestWithParam<EpdLine> {
+protected:
+    static void SetUpTestSuite() {
+        if (!hash_keys_ready()) init_hash_keys();
+    }
+};
+
+TEST_P(ColourMirror, MirroredPositionHasTheSameCounts) {
+    const EpdLine& line = GetParam();
+    const int depth = depth_within(line, sanitized_build() ? 20000 : 1000000);
+    T_Bitboard board = mirrored(load(line.fen));
+    EXPECT_EQ(perft(board, depth), line.counts[std::size_t(depth) - 1]) << "mirror of " << line.fen << " depth " << depth;
+}
+
+TEST_P(ColourMirror, GeneratorsAgreeWithTheMirrorAlongTheTree) {
+    const EpdLine& line = GetParam();
+    const int depth = std::min(3, depth_within(line, sanitized_build() ? 2000 : 30000));
+    T_Bitboard board = load(line.fen);
+    const std::string fault = board.colour_move == 1 ? compare_with_mirror<Colour::white>(board, depth, "")
+                                                     : compare_with_mirror<Colour::black>(board, depth, "");
+    EXPECT_EQ(fault, "") << line.fen;
+}
+
+INSTANTIATE_TEST_SUITE_P(EpdFile, ColourMirror, testing::ValuesIn(epd_lines()), line_name);
+
+}  // namespace
