@@ -199,6 +199,17 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
     list.move_count = n;
 }
 
+// The full list of the side to move: captures first, then quiet moves.
+inline void generate_all_moves(const T_Bitboard& board, T_move_list& list) {
+    if (board.colour_move == 1) {
+        generate_captures<Colour::white>(board, list);
+        generate_quiet<Colour::white>(board, list);
+    } else {
+        generate_captures<Colour::black>(board, list);
+        generate_quiet<Colour::black>(board, list);
+    }
+}
+
 void generate_captures_white(const T_Bitboard& board, T_move_list& list);
 void generate_captures_black(const T_Bitboard& board, T_move_list& list);
 void generate_quiet_white(const T_Bitboard& board, T_move_list& list);

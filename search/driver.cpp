@@ -51,13 +51,7 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
     search_total_nodes = 0;
 
     T_move_list root_list;
-    if (board.colour_move == 1) {
-        generate_captures_white(board, root_list);
-        generate_quiet_white(board, root_list);
-    } else {
-        generate_captures_black(board, root_list);
-        generate_quiet_black(board, root_list);
-    }
+    generate_all_moves(board, root_list);
     const Move fallback = board.colour_move == 1 ? first_legal_move<Colour::white>(board, root_list)
                                                  : first_legal_move<Colour::black>(board, root_list);
 

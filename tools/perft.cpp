@@ -6,26 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/perft.h"
 #include "uci/position_cmd.h"
 #include "uci/report.h"
 
 namespace {
-
-template <Colour C> std::uint64_t perft(T_Bitboard& board, int depth) {
-    T_move_list list;
-    generate_captures<C>(board, list);
-    generate_quiet<C>(board, list);
-    std::uint64_t total = 0;
-    T_undo undo;
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        make_move<C>(i, undo, list.moves, board);
-        if (!king_attacked<C>(board)) total += depth > 1 ? perft<Side<C>::them>(board, depth - 1) : 1;
-        unmake_move<C>(i, undo, list.moves, board);
-    }
-    return total;
-}
 
 template <Colour C> std::uint64_t divide(T_Bitboard& board, int depth) {
     T_move_list list;
@@ -67,10 +52,9 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t total = 1;
     if (depth > 0) {
-        if (board.colour_move == 1)
-            total = split ? divide<Colour::white>(board, depth) : perft<Colour::white>(board, depth);
-        else
-            total = split ? divide<Colour::black>(board, depth) : perft<Colour::black>(board, depth);
+        if (!split) total = perft(board, depth);
+        else if (board.colour_move == 1) total = divide<Colour::white>(board, depth);
+        else total = divide<Colour::black>(board, depth);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "time %.3f s, nps %.0f\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);

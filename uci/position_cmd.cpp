@@ -164,13 +164,7 @@ void play_move_string(T_Bitboard& board, std::string_view text) {
         const int tf = file_from_char(text[2]), tr = rank_from_char(text[3]);
         if (ff >= 0 && fr >= 0 && tf >= 0 && tr >= 0) {
             const unsigned from = unsigned(ff + 8 * fr), to = unsigned(tf + 8 * tr);
-            if (board.colour_move == 1) {
-                generate_captures_white(board, list);
-                generate_quiet_white(board, list);
-            } else {
-                generate_captures_black(board, list);
-                generate_quiet_black(board, list);
-            }
+            generate_all_moves(board, list);
             for (unsigned i = 0; i < list.move_count; ++i) {
                 if (move_from(list.moves[i]) != from || move_to(list.moves[i]) != to) continue;
                 const bool promotion = move_kind(list.moves[i]) >= PROMOTE_KNIGHT;

@@ -12,48 +12,23 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "support/board_support.h"
 #include "support/paths.h"
 #include "uci/position_cmd.h"
+#include "uci/report.h"
 
 namespace {
+
+std::string square_name(unsigned s) { return {char('a' + s % 8), char('1' + s / 8)}; }
 
 void ensure_keys() {
     if (!hash_keys_ready()) init_hash_keys();
 }
 
-T_Bitboard load(const std::string& fen) {
-    T_Bitboard board{};
-    EXPECT_TRUE(read_fen(board, "fen " + fen)) << fen;
-    compute_material(board);
-    compute_hash_key(board);
-    return board;
-}
-
-std::string square_name(unsigned s) { return {char('a' + s % 8), char('1' + s / 8)}; }
-
-std::string move_name(Move m) {
-    std::string text = square_name(move_from(m)) + square_name(move_to(m));
-    const unsigned k = move_kind(m);
-    if (k >= PROMOTE_KNIGHT) text += "nbrq"[(k >= CAPTURE_PROMOTE_KNIGHT ? k - 20 : k - 10) - KNIGHT];
-    return text;
-}
-
-T_move_list full_list(const T_Bitboard& board) {
-    T_move_list list;
-    if (board.colour_move == 1) {
-        generate_captures_white(board, list);
-        generate_quiet_white(board, list);
-    } else {
-        generate_captures_black(board, list);
-        generate_quiet_black(board, list);
-    }
-    return list;
-}
-
 // Index of the move written as text ("e7e8q" for promotions) in the list.
 std::uint8_t find_move(const T_move_list& list, const std::string& text) {
     for (unsigned i = 0; i < list.move_count; ++i)
-        if (move_name(list.moves[i]) == text) return std::uint8_t(i);
+        if (move_text(list.moves[i]) == text) return std::uint8_t(i);
     ADD_FAILURE() << "no move " << text;
     return 0;
 }
@@ -124,7 +99,7 @@ template <Colour C> void walk(T_Bitboard& board, int depth, std::string& path, T
     for (std::uint8_t i = 0; i < list.move_count && out.fault.empty(); ++i) {
         const T_Bitboard before = board;
         const std::size_t path_size = path.size();
-        path += " " + move_name(list.moves[i]);
+        path += " " + move_text(list.moves[i]);
         auto fail = [&](const std::string& what) { out.fault = what + " after" + path; };
 
         make_move<C>(i, undo, list.moves, board);
@@ -196,7 +171,7 @@ protected:
 
 TEST_P(MakeUnmakeTree, KeysAndRecordsHoldAtEveryNode) {
     const TreeCase& c = GetParam();
-    T_Bitboard board = load(c.fen);
+    T_Bitboard board = load_position(c.fen);
     ASSERT_EQ(record_fault(board), "");
     const T_Bitboard root = board;
     // Under the sanitizers one ply less, the checks at every node stay.
@@ -222,7 +197,7 @@ protected:
 };
 
 TEST_F(MakeUnmake, DoubleStepSetsEnPassantAndUnmakeRestoresOldBytes) {
-    T_Bitboard board = load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    T_Bitboard board = load_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     board.taking_passage_x = 6;  // stale bytes, meaningless while taking_passage_yes is 0
     board.taking_passage_y = 3;
     const T_Bitboard before = board;
@@ -243,7 +218,7 @@ TEST_F(MakeUnmake, DoubleStepSetsEnPassantAndUnmakeRestoresOldBytes) {
 }
 
 TEST_F(MakeUnmake, NextMoveClearsEnPassantButKeepsItsSquareBytes) {
-    T_Bitboard board = load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    T_Bitboard board = load_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     T_undo undo;
     const T_move_list first = full_list(board);
     make(board, first, find_move(first, "e2e4"), undo);
@@ -256,7 +231,7 @@ TEST_F(MakeUnmake, NextMoveClearsEnPassantButKeepsItsSquareBytes) {
 }
 
 TEST_F(MakeUnmake, BlackDoubleStepMarksRankSix) {
-    T_Bitboard board = load("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    T_Bitboard board = load_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     const T_move_list list = full_list(board);
     T_undo undo;
     make(board, list, find_move(list, "d7d5"), undo);
@@ -278,7 +253,7 @@ protected:
 
 TEST_P(CastlingRights, MoveClearsExactlyTheseRights) {
     const RightsCase& c = GetParam();
-    T_Bitboard board = load(c.fen);
+    T_Bitboard board = load_position(c.fen);
     const T_Bitboard before = board;
     const int mover = board.colour_move;
     const T_move_list list = full_list(board);
@@ -324,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MakeUnmake, CapturingAKnightOnARookCornerKeepsTheRight) {
     // The right stays set although the corner holds a knight: only the
     // capture of a rook clears it.
-    T_Bitboard board = load("r3k2r/8/8/8/8/8/6b1/R3K2N b Qkq - 0 1");
+    T_Bitboard board = load_position("r3k2r/8/8/8/8/8/6b1/R3K2N b Qkq - 0 1");
     board.castling_K = 1;
     const T_move_list list = full_list(board);
     T_undo undo;
@@ -345,7 +320,7 @@ TEST_F(MakeUnmake, CastlingMovesTheRook) {
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 58, 56, 59},
     };
     for (const Case& c : cases) {
-        T_Bitboard board = load(c.fen);
+        T_Bitboard board = load_position(c.fen);
         const T_Bitboard before = board;
         const int mover = board.colour_move;
         const T_move_list list = full_list(board);
@@ -377,7 +352,7 @@ protected:
 
 TEST_P(MoveMaterial, CountersFollowTheMoveAndComeBack) {
     const MaterialCase& c = GetParam();
-    T_Bitboard board = load(c.fen);
+    T_Bitboard board = load_position(c.fen);
     const T_Bitboard before = board;
     const int mover = board.colour_move;
     const T_move_list list = full_list(board);
@@ -409,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MaterialCase{"4k3/8/8/8/8/8/8/4RK2 w - - 0 1", "e1e8", 0, 0}));
 
 TEST_F(MakeUnmake, EnPassantRemovesThePawnBehindTheTarget) {
-    T_Bitboard board = load("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    T_Bitboard board = load_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     const T_Bitboard before = board;
     const T_move_list list = full_list(board);
     const std::uint8_t index = find_move(list, "e5d6");
@@ -426,7 +401,7 @@ TEST_F(MakeUnmake, EnPassantRemovesThePawnBehindTheTarget) {
 }
 
 TEST_F(MakeUnmake, KingCaptureIsMadeAndTakenBack) {
-    T_Bitboard board = load("4k3/8/8/8/8/8/8/4RK2 w - - 0 1");
+    T_Bitboard board = load_position("4k3/8/8/8/8/8/8/4RK2 w - - 0 1");
     const T_Bitboard before = board;
     const T_move_list list = full_list(board);
     const std::uint8_t index = find_move(list, "e1e8");
@@ -449,7 +424,7 @@ protected:
 };
 
 TEST_F(HashKey, IsTheXorOfPieceKeysAndStateConstants) {
-    T_Bitboard board = load("r3k3/8/8/8/4Pp2/8/8/4K2R b Kq e3 0 1");
+    T_Bitboard board = load_position("r3k3/8/8/8/4Pp2/8/8/4K2R b Kq e3 0 1");
     ASSERT_EQ(board.taking_passage_yes, 1);
     const std::uint64_t pieces = hash_key_piece[0][ROOK][56] ^ hash_key_piece[0][KING][60] ^
                                  hash_key_piece[0][PAWN][29] ^ hash_key_piece[1][PAWN][28] ^

@@ -9,46 +9,21 @@
 #include "board/attacks.h"
 #include "board/move.h"
 #include "board/movegen.h"
+#include "support/board_support.h"
 #include "uci/position_cmd.h"
+#include "uci/report.h"
 
 namespace {
-
-T_Bitboard load(const std::string& fen) {
-    T_Bitboard board{};
-    EXPECT_TRUE(read_fen(board, "fen " + fen)) << fen;
-    return board;
-}
-
-std::string square_name(unsigned s) { return {char('a' + s % 8), char('1' + s / 8)}; }
-
-std::string move_name(Move m) {
-    std::string text = square_name(move_from(m)) + square_name(move_to(m));
-    const unsigned k = move_kind(m);
-    if (k >= PROMOTE_KNIGHT) text += "nbrq"[(k >= CAPTURE_PROMOTE_KNIGHT ? k - 20 : k - 10) - KNIGHT];
-    return text;
-}
 
 // The moves of entries [begin, end) as text, separated by blanks.
 std::string names(const T_move_list& list, unsigned begin, unsigned end) {
     std::string text;
-    for (unsigned i = begin; i < end; ++i) text += (text.empty() ? "" : " ") + move_name(list.moves[i]);
+    for (unsigned i = begin; i < end; ++i) text += (text.empty() ? "" : " ") + move_text(list.moves[i]);
     return text;
 }
 
 std::vector<std::int32_t> sort_values(const T_move_list& list, unsigned begin, unsigned end) {
     return std::vector<std::int32_t>(list.sort_values + begin, list.sort_values + end);
-}
-
-T_move_list full_list(const T_Bitboard& board) {
-    T_move_list list;
-    if (board.colour_move == 1) {
-        generate_captures_white(board, list);
-        generate_quiet_white(board, list);
-    } else {
-        generate_captures_black(board, list);
-        generate_quiet_black(board, list);
-    }
-    return list;
 }
 
 // ---------------------------------------------------------------------------
@@ -69,7 +44,7 @@ class GeneratorOrder : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(GeneratorOrder, ListsMovesInThisOrder) {
     const OrderCase& c = GetParam();
-    const T_move_list list = full_list(load(c.fen));
+    const T_move_list list = full_list(load_position(c.fen));
     if (c.part == Part::captures) EXPECT_EQ(names(list, 0, list.capture_count), c.moves) << c.fen;
     else EXPECT_EQ(names(list, list.capture_count, list.move_count), c.moves) << c.fen;
 }
@@ -144,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 TEST(GeneratorWords, PromotionsCarryKindCaptureAndSortValue) {
-    const T_move_list list = full_list(load("r1n1k3/1P6/8/8/8/8/8/4K3 w - - 0 1"));
+    const T_move_list list = full_list(load_position("r1n1k3/1P6/8/8/8/8/8/4K3 w - - 0 1"));
     ASSERT_EQ(list.capture_count, 12);
     const unsigned kinds[12] = {15, 14, 13, 12, 25, 24, 23, 22, 25, 24, 23, 22};
     const unsigned captured[12] = {0, 0, 0, 0, ROOK, ROOK, ROOK, ROOK, KNIGHT, KNIGHT, KNIGHT, KNIGHT};
@@ -157,8 +132,8 @@ TEST(GeneratorWords, PromotionsCarryKindCaptureAndSortValue) {
 }
 
 TEST(GeneratorWords, EnPassantIsKindFiveTakingAPawn) {
-    const T_move_list white = full_list(load("4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1"));
-    const T_move_list black = full_list(load("4k3/8/8/8/pPp5/8/8/4K3 b - b3 0 1"));
+    const T_move_list white = full_list(load_position("4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1"));
+    const T_move_list black = full_list(load_position("4k3/8/8/8/pPp5/8/8/4K3 b - b3 0 1"));
     for (const T_move_list* list : {&white, &black}) {
         ASSERT_EQ(list->capture_count, 2);
         for (unsigned i = 0; i < 2; ++i) {
@@ -171,39 +146,39 @@ TEST(GeneratorWords, EnPassantIsKindFiveTakingAPawn) {
 }
 
 TEST(GeneratorWords, NoEnPassantWithoutTheFlag) {
-    T_Bitboard board = load("4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1");
+    T_Bitboard board = load_position("4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1");
     board.taking_passage_yes = 0;
     EXPECT_EQ(full_list(board).capture_count, 0);
 }
 
 TEST(GeneratorWords, KnownWords) {
-    const T_move_list start = full_list(load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+    const T_move_list start = full_list(load_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
     EXPECT_EQ(start.moves[2], 0x2546040u);  // g1f3
-    const T_move_list capture = full_list(load("4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1"));
+    const T_move_list capture = full_list(load_position("4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1"));
     ASSERT_GE(capture.capture_count, 1);
     EXPECT_EQ(capture.moves[0], 0x18DC082u);  // e4xd5, a knight
     EXPECT_EQ(capture.sort_values[0], 19);
 }
 
 TEST(GeneratorWords, CaptureSortValueIsTenTimesVictimMinusAttacker) {
-    const T_move_list list = full_list(load("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"));
+    const T_move_list list = full_list(load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"));
     ASSERT_EQ(list.capture_count, 8);
     EXPECT_EQ(sort_values(list, 0, 8), (std::vector<std::int32_t>{19, 18, 8, 7, 6, 5, 15, 4}));
     for (unsigned i = 0; i < 8; ++i) EXPECT_EQ(move_kind(list.moves[i]), CAPTURE);
 }
 
 TEST(GeneratorWords, QuietMovesAreKindOneOfTheMovingPiece) {
-    const T_Bitboard board = load("4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1");
+    const T_Bitboard board = load_position("4k3/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1");
     const T_move_list list = full_list(board);
     for (unsigned i = list.capture_count; i < list.move_count; ++i) {
         const Move m = list.moves[i];
         EXPECT_EQ(m, make_move_word(board.white_name_from_coord[move_from(m)], QUIET, move_from(m), move_to(m), 0))
-            << move_name(m);
+            << move_text(m);
     }
 }
 
 TEST(GeneratorWords, QuietGeneratorAppendsBehindTheCaptures) {
-    const T_Bitboard board = load("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1");
+    const T_Bitboard board = load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1");
     T_move_list list;
     generate_captures_white(board, list);
     ASSERT_EQ(list.capture_count, 8);
@@ -218,9 +193,9 @@ TEST(GeneratorWords, QuietGeneratorAppendsBehindTheCaptures) {
 
 TEST(GeneratorWords, CaptureGeneratorOverwritesFromTheStart) {
     T_move_list list;
-    generate_captures_white(load("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"), list);
-    generate_quiet_white(load("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"), list);
-    generate_captures_white(load("4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1"), list);
+    generate_captures_white(load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"), list);
+    generate_quiet_white(load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"), list);
+    generate_captures_white(load_position("4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1"), list);
     EXPECT_EQ(list.capture_count, 1);
     EXPECT_EQ(list.move_count, 1);
     EXPECT_EQ(list.moves[0], 0x18DC082u);
@@ -229,7 +204,7 @@ TEST(GeneratorWords, CaptureGeneratorOverwritesFromTheStart) {
 // The quiescence search narrows the targets by clearing pieces from the
 // enemy colour set for the call; cleared pieces must still block.
 TEST(GeneratorWords, NarrowedTargetsStillBlockAndKeepEnPassant) {
-    T_Bitboard board = load("3rk3/8/8/3P4/4pP2/8/8/3NK3 b - f3 0 1");
+    T_Bitboard board = load_position("3rk3/8/8/3P4/4pP2/8/8/3NK3 b - f3 0 1");
     T_move_list list;
     generate_captures_black(board, list);
     EXPECT_EQ(names(list, 0, list.capture_count), "e4f3 d8d5");
@@ -253,7 +228,7 @@ class Castling : public testing::TestWithParam<CastlingCase> {};
 
 TEST_P(Castling, IsGeneratedOnlyWithSafeSquares) {
     const CastlingCase& c = GetParam();
-    const T_Bitboard board = load(c.fen);
+    const T_Bitboard board = load_position(c.fen);
     const T_move_list list = full_list(board);
     const unsigned home = board.colour_move == 1 ? 4 : 60;
     int queen = 0, king = 0;
@@ -318,7 +293,7 @@ TEST(SortCaptures, EqualValuesEndInExchangeOrder) {
 
 TEST(SortCaptures, OrdersAGeneratedListWithTies) {
     T_move_list list;
-    generate_captures_white(load("4k3/3r4/1b3n2/8/1p1Q2b1/2n1b3/3p4/K7 w - - 0 1"), list);
+    generate_captures_white(load_position("4k3/3r4/1b3n2/8/1p1Q2b1/2n1b3/3p4/K7 w - - 0 1"), list);
     ASSERT_EQ(sort_values(list, 0, list.capture_count), (std::vector<std::int32_t>{35, 5, 5, 25, 15, 25, 15, 25}));
     sort_captures(list);
     EXPECT_EQ(names(list, 0, list.capture_count), "d4d7 d4g4 d4b6 d4e3 d4c3 d4f6 d4d2 d4b4");
@@ -326,7 +301,7 @@ TEST(SortCaptures, OrdersAGeneratedListWithTies) {
 }
 
 TEST(SortCaptures, LeavesTheQuietPartAlone) {
-    T_move_list list = full_list(load("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"));
+    T_move_list list = full_list(load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"));
     const std::vector<Move> quiet(list.moves + list.capture_count, list.moves + list.move_count);
     sort_captures(list);
     EXPECT_EQ(names(list, 0, list.capture_count), "a2b3 c1b3 d1b3 c1d3 f1d3 h3d3 d1d3 e4d3");
@@ -334,7 +309,7 @@ TEST(SortCaptures, LeavesTheQuietPartAlone) {
 }
 
 TEST(SortCaptures, EmptyCapturePartChangesNothing) {
-    T_move_list list = full_list(load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+    T_move_list list = full_list(load_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
     ASSERT_EQ(list.capture_count, 0);
     const std::string before = names(list, 0, list.move_count);
     sort_captures(list);
@@ -356,7 +331,7 @@ class KingAttacked : public testing::TestWithParam<AttackCase> {};
 
 TEST_P(KingAttacked, TellsWhetherEachKingIsAttacked) {
     const AttackCase& c = GetParam();
-    const T_Bitboard board = load(c.fen);
+    const T_Bitboard board = load_position(c.fen);
     EXPECT_EQ(white_king_attacked(board) != 0, c.white_attacked) << c.fen;
     EXPECT_EQ(black_king_attacked(board) != 0, c.black_attacked) << c.fen;
 }
@@ -390,11 +365,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AttackCase>& info) { return std::string(info.param.name); });
 
 TEST(BackRankAttacks, PawnAndKnightReachTheCastlingSquares) {
-    const T_Bitboard white_pawn = load("4k3/3P4/8/8/8/8/8/4K3 b - - 0 1");
+    const T_Bitboard white_pawn = load_position("4k3/3P4/8/8/8/8/8/4K3 b - - 0 1");
     EXPECT_TRUE(square_attacked_by_white(60, white_pawn));  // e8
     EXPECT_TRUE(square_attacked_by_white(58, white_pawn));  // c8
     EXPECT_FALSE(square_attacked_by_white(59, white_pawn)); // d8
-    const T_Bitboard black_knight = load("4k3/8/8/8/8/3n4/8/4K3 w - - 0 1");
+    const T_Bitboard black_knight = load_position("4k3/8/8/8/8/3n4/8/4K3 w - - 0 1");
     EXPECT_TRUE(square_attacked_by_black(4, black_knight));  // e1
     EXPECT_TRUE(square_attacked_by_black(2, black_knight));  // c1
     EXPECT_FALSE(square_attacked_by_black(3, black_knight)); // d1

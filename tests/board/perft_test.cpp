@@ -15,8 +15,11 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
+#include "support/board_support.h"
 #include "support/paths.h"
 #include "uci/position_cmd.h"
+#include "uci/report.h"
 
 namespace {
 
@@ -57,33 +60,6 @@ const std::vector<EpdLine>& epd_lines() {
     return lines;
 }
 
-T_Bitboard load(const std::string& fen) {
-    T_Bitboard board{};
-    EXPECT_TRUE(read_fen(board, "fen " + fen)) << fen;
-    compute_material(board);
-    compute_hash_key(board);
-    return board;
-}
-
-template <Colour C> std::uint64_t perft(T_Bitboard& board, int depth) {
-    T_move_list list;
-    generate_captures<C>(board, list);
-    generate_quiet<C>(board, list);
-    std::uint64_t total = 0;
-    T_undo undo;
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        make_move<C>(i, undo, list.moves, board);
-        if (!king_attacked<C>(board)) total += depth > 1 ? perft<Side<C>::them>(board, depth - 1) : 1;
-        unmake_move<C>(i, undo, list.moves, board);
-    }
-    return total;
-}
-
-std::uint64_t perft(T_Bitboard& board, int depth) {
-    if (depth == 0) return 1;
-    return board.colour_move == 1 ? perft<Colour::white>(board, depth) : perft<Colour::black>(board, depth);
-}
-
 // The deepest depth of the line whose count stays within the node budget
 // (depth 1 at least).
 int depth_within(const EpdLine& line, std::uint64_t budget) {
@@ -112,7 +88,7 @@ TEST_P(Perft, CountsMatchFile) {
     const EpdLine& line = GetParam();
     const std::uint64_t budget = sanitized_build() ? 200000 : 20000000;
     const int depth = depth_within(line, budget);
-    T_Bitboard board = load(line.fen);
+    T_Bitboard board = load_position(line.fen);
     const T_Bitboard before = board;
     EXPECT_EQ(perft(board, depth), line.counts[std::size_t(depth) - 1]) << line.fen << " depth " << depth;
     EXPECT_TRUE(board == before) << "perft left the board changed";
@@ -122,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(EpdFile, Perft, testing::ValuesIn(epd_lines()), line_na
 
 TEST(PerftDeep, StartPositionDepthSix) {
     if (sanitized_build()) GTEST_SKIP() << "too slow under the sanitizers";
-    T_Bitboard board = load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    T_Bitboard board = load_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(perft(board, 6), 119060324u);
 }
 
@@ -131,41 +107,11 @@ TEST(PerftDeep, StartPositionDepthSix) {
 // and the side to move swapped. Every count and every generated move must
 // correspond.
 
-Bitboard flip_ranks(Bitboard b) {
-    Bitboard f = 0;
-    for (int r = 0; r < 8; ++r) f |= ((b >> (8 * r)) & 0xFF) << (8 * (7 - r));
-    return f;
-}
-
-T_Bitboard mirrored(const T_Bitboard& b) {
-    T_Bitboard m{};
-    for (int t = 0; t < 7; ++t) {
-        m.white_piece[t] = flip_ranks(b.black_piece[t]);
-        m.black_piece[t] = flip_ranks(b.white_piece[t]);
-    }
-    m.all_white_piece = flip_ranks(b.all_black_piece);
-    m.all_black_piece = flip_ranks(b.all_white_piece);
-    m.all_piece = flip_ranks(b.all_piece);
-    for (int s = 0; s < 64; ++s) {
-        m.white_name_from_coord[s ^ 56] = b.black_name_from_coord[s];
-        m.black_name_from_coord[s ^ 56] = b.white_name_from_coord[s];
-    }
-    m.colour_move = std::uint8_t(1 - b.colour_move);
-    m.taking_passage_yes = b.taking_passage_yes;
-    m.taking_passage_x = b.taking_passage_x;
-    m.taking_passage_y = std::uint8_t(7 - b.taking_passage_y);
-    m.castling_Q = b.castling_q;
-    m.castling_K = b.castling_k;
-    m.castling_q = b.castling_Q;
-    m.castling_k = b.castling_K;
-    m.value_white_material = b.value_black_material;
-    m.value_black_material = b.value_white_material;
+// The mirror with its own key, ready to search.
+T_Bitboard mirrored_position(const T_Bitboard& b) {
+    T_Bitboard m = mirrored_board(b);
     compute_hash_key(m);
     return m;
-}
-
-Move mirrored(Move m) {
-    return make_move_word(move_piece(m), move_kind(m), move_from(m) ^ 56, move_to(m) ^ 56, move_captured(m));
 }
 
 // (move, sort value) of the capture part and the moves of the quiet part,
@@ -187,7 +133,7 @@ Generated generate(const T_Bitboard& board, bool mirror_moves) {
     }
     Generated g;
     for (unsigned i = 0; i < list.move_count; ++i) {
-        const Move m = mirror_moves ? mirrored(list.moves[i]) : list.moves[i];
+        const Move m = mirror_moves ? mirrored_move(list.moves[i]) : list.moves[i];
         const unsigned kind = move_kind(m);
         const bool has_value = i < list.capture_count || kind == CASTLE_QUEEN || kind == CASTLE_KING;
         (i < list.capture_count ? g.captures : g.quiet).emplace_back(m, has_value ? list.sort_values[i] : 0);
@@ -197,13 +143,11 @@ Generated generate(const T_Bitboard& board, bool mirror_moves) {
     return g;
 }
 
-std::string square_name(unsigned s) { return {char('a' + s % 8), char('1' + s / 8)}; }
-
 // Walks the tree of `board` and compares, node by node, the moves of each
 // position with those of its mirror image. Returns the first difference.
 template <Colour C> std::string compare_with_mirror(T_Bitboard& board, int depth, const std::string& path) {
     const Generated own = generate(board, true);
-    const Generated other = generate(mirrored(board), false);
+    const Generated other = generate(mirrored_position(board), false);
     const std::string where = path.empty() ? " at the root" : " after" + path;
     if (own.captures != other.captures) return "captures differ" + where;
     if (own.quiet != other.quiet) return "quiet moves differ" + where;
@@ -218,7 +162,7 @@ template <Colour C> std::string compare_with_mirror(T_Bitboard& board, int depth
         if (!king_attacked<C>(board)) {
             const Move m = list.moves[i];
             fault = compare_with_mirror<Side<C>::them>(
-                board, depth - 1, path + " " + square_name(move_from(m)) + square_name(move_to(m)));
+                board, depth - 1, path + " " + move_text(m));
         }
         unmake_move<C>(i, undo, list.moves, board);
         if (!fault.empty()) return fault;
@@ -236,14 +180,14 @@ protected:
 TEST_P(ColourMirror, MirroredPositionHasTheSameCounts) {
     const EpdLine& line = GetParam();
     const int depth = depth_within(line, sanitized_build() ? 20000 : 1000000);
-    T_Bitboard board = mirrored(load(line.fen));
+    T_Bitboard board = mirrored_position(load_position(line.fen));
     EXPECT_EQ(perft(board, depth), line.counts[std::size_t(depth) - 1]) << "mirror of " << line.fen << " depth " << depth;
 }
 
 TEST_P(ColourMirror, GeneratorsAgreeWithTheMirrorAlongTheTree) {
     const EpdLine& line = GetParam();
     const int depth = std::min(3, depth_within(line, sanitized_build() ? 2000 : 30000));
-    T_Bitboard board = load(line.fen);
+    T_Bitboard board = load_position(line.fen);
     const std::string fault = board.colour_move == 1 ? compare_with_mirror<Colour::white>(board, depth, "")
                                                      : compare_with_mirror<Colour::black>(board, depth, "");
     EXPECT_EQ(fault, "") << line.fen;

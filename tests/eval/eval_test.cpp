@@ -9,17 +9,11 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
+#include "support/board_support.h"
 #include "support/paths.h"
 #include "uci/position_cmd.h"
 
 namespace {
-
-T_Bitboard load(const std::string& fen) {
-    T_Bitboard b{};
-    EXPECT_TRUE(read_fen(b, "fen " + fen)) << fen;
-    compute_material(b);
-    return b;
-}
 
 // evaluate with the material counters overwritten: evaluate reads them as
 // they stand, so this picks the game phase of each side directly.
@@ -29,39 +23,7 @@ std::int32_t evaluate_with(T_Bitboard b, std::uint16_t white_material, std::uint
     return evaluate(b);
 }
 
-Bitboard flip_ranks(Bitboard b) {
-    Bitboard r = 0;
-    for (int i = 0; i < 8; ++i) r |= ((b >> (8 * i)) & 0xFF) << (8 * (7 - i));
-    return r;
-}
-
 // Ranks flipped (s XOR 56), colours, rights, side to move and counters swapped.
-T_Bitboard mirror(const T_Bitboard& b) {
-    T_Bitboard m{};
-    for (int t = 0; t < 7; ++t) {
-        m.white_piece[t] = flip_ranks(b.black_piece[t]);
-        m.black_piece[t] = flip_ranks(b.white_piece[t]);
-    }
-    m.all_white_piece = flip_ranks(b.all_black_piece);
-    m.all_black_piece = flip_ranks(b.all_white_piece);
-    m.all_piece = flip_ranks(b.all_piece);
-    for (int s = 0; s < 64; ++s) {
-        m.white_name_from_coord[s] = b.black_name_from_coord[s ^ 56];
-        m.black_name_from_coord[s] = b.white_name_from_coord[s ^ 56];
-    }
-    m.colour_move = std::uint8_t(1 - b.colour_move);
-    m.taking_passage_yes = b.taking_passage_yes;
-    m.taking_passage_x = b.taking_passage_x;
-    m.taking_passage_y = std::uint8_t(7 - b.taking_passage_y);
-    m.castling_Q = b.castling_q;
-    m.castling_K = b.castling_k;
-    m.castling_q = b.castling_Q;
-    m.castling_k = b.castling_K;
-    m.value_white_material = b.value_black_material;
-    m.value_black_material = b.value_white_material;
-    return m;
-}
-
 // False exactly where the rules themselves are not mirror images:
 // (a) a bishop on a square where bishop_square_white[s] differs from
 //     bishop_square_black[s ^ 56] (White bishop on h5-h7, Black on h2-h4);
@@ -86,72 +48,72 @@ bool rules_mirrored(const T_Bitboard& b) {
 }  // namespace
 
 TEST(EvalTest, StartPositionIsZero) {
-    const T_Bitboard b = load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const T_Bitboard b = load_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(evaluate(b), 0);
     EXPECT_EQ(evaluate(b) + material_balance(b), 0);
 }
 
 TEST(EvalTest, AfterE4) {
     // e4 worth 16 in the centre table, the e1 king loses 20 of shelter.
-    const T_Bitboard b = load("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    const T_Bitboard b = load_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_EQ(evaluate(b), -4);
 }
 
 TEST(EvalTest, LonePawnEndgames) {
-    const T_Bitboard e2 = load("8/8/8/8/8/8/4P3/4K2k w - - 0 1");
+    const T_Bitboard e2 = load_position("8/8/8/8/8/8/4P3/4K2k w - - 0 1");
     EXPECT_EQ(evaluate(e2), 15);
     EXPECT_EQ(evaluate(e2) + material_balance(e2), 115);
     // 20 table + 15 free files + 30 passed.
-    EXPECT_EQ(evaluate(load("4k3/8/8/3P4/8/8/8/4K3 w - - 0 1")), 65);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/3P4/8/8/8/4K3 w - - 0 1")), 65);
     // An a-file pawn: 10 table + 5 + 5 (a- and b-files) + 10 passed.
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/8/P7/8/4K3 w - - 0 1")), 30);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/8/P7/8/4K3 w - - 0 1")), 30);
     // With a Black pawn on b5 the a3 pawn is not passed (10 + 5); the b5 pawn
     // has its a-file front blocked: -(15 + 5 + 5), not passed either.
-    EXPECT_EQ(evaluate(load("4k3/8/8/1p6/8/P7/8/4K3 w - - 0 1")), -10);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/1p6/8/P7/8/4K3 w - - 0 1")), -10);
 }
 
 TEST(EvalTest, MiddleGameThresholdIsOpponentMaterial) {
     // White Kg1, Pc4: end game 15 + 15 + 20; middle game: king 30 - 60
     // shelter, pawn 2 (king-side table) + 15 + 20.
-    const T_Bitboard w = load("4k3/8/8/8/2P5/8/8/6K1 w - - 0 1");
+    const T_Bitboard w = load_position("4k3/8/8/8/2P5/8/8/6K1 w - - 0 1");
     EXPECT_EQ(evaluate_with(w, 100, 1800), 50);
     EXPECT_EQ(evaluate_with(w, 100, 1900), 7);
     EXPECT_EQ(evaluate_with(w, 5000, 1800) - evaluate_with(w, 0, 1800), 60);  // only Black's shelter moves
     // The mirror image for Black, switched by White's material.
-    const T_Bitboard b = load("6k1/8/8/2p5/8/8/8/4K3 w - - 0 1");
+    const T_Bitboard b = load_position("6k1/8/8/2p5/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(evaluate_with(b, 1800, 100), -50);
     EXPECT_EQ(evaluate_with(b, 1900, 100), -7);
     // Kings alone: d4 end table 3; middle game -20 and 60 of shelter.
-    const T_Bitboard k = load("4k3/8/8/8/3K4/8/8/8 w - - 0 1");
+    const T_Bitboard k = load_position("4k3/8/8/8/3K4/8/8/8 w - - 0 1");
     EXPECT_EQ(evaluate_with(k, 0, 1800), 3);
     EXPECT_EQ(evaluate_with(k, 0, 1900), -80);
     // Real material: a queen and a rook (1800) is still end game.
-    EXPECT_EQ(evaluate(load("qr2k3/8/8/8/3K4/8/8/8 w - - 0 1")), 3 - 7);  // d4 end table, b8 rook file 7
+    EXPECT_EQ(evaluate(load_position("qr2k3/8/8/8/3K4/8/8/8 w - - 0 1")), 3 - 7);  // d4 end table, b8 rook file 7
 }
 
 TEST(EvalTest, KingShelterEdges) {
-    const T_Bitboard abc = load("4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1");
+    const T_Bitboard abc = load_position("4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1");
     EXPECT_EQ(king_shelter<Colour::white>(abc, A1), 0);  // k+7 skipped
     EXPECT_EQ(king_shelter<Colour::white>(abc, 1), 0);
     EXPECT_EQ(king_shelter<Colour::white>(abc, 2), 20);
     EXPECT_EQ(king_shelter<Colour::white>(abc, E1), 60);
     // h1 never reads k+9 (a3): only the missing h2 pawn costs.
-    const T_Bitboard h1 = load("4k3/8/8/8/8/8/6P1/4K3 w - - 0 1");
+    const T_Bitboard h1 = load_position("4k3/8/8/8/8/8/6P1/4K3 w - - 0 1");
     EXPECT_EQ(king_shelter<Colour::white>(h1, H1), 20);
     // Off the first rank the arithmetic wraps: a2 reads h2, h2 reads a4.
-    EXPECT_EQ(king_shelter<Colour::white>(load("4k3/8/8/8/8/PP6/7P/4K3 w - - 0 1"), 8), 0);
-    EXPECT_EQ(king_shelter<Colour::white>(load("4k3/8/8/8/P7/6PP/8/4K3 w - - 0 1"), 15), 0);
+    EXPECT_EQ(king_shelter<Colour::white>(load_position("4k3/8/8/8/8/PP6/7P/4K3 w - - 0 1"), 8), 0);
+    EXPECT_EQ(king_shelter<Colour::white>(load_position("4k3/8/8/8/P7/6PP/8/4K3 w - - 0 1"), 15), 0);
     // Black: h8 skips k-7, a8 skips k-9; a7 reads h5.
-    const T_Bitboard black = load("k7/pp4pp/8/7p/8/8/8/4K3 w - - 0 1");
+    const T_Bitboard black = load_position("k7/pp4pp/8/7p/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(king_shelter<Colour::black>(black, H8), 0);
     EXPECT_EQ(king_shelter<Colour::black>(black, A8), 0);
     EXPECT_EQ(king_shelter<Colour::black>(black, 48), 40);  // b6, a6 empty; h5 a pawn
     // Not a mirror image: White's a2 king reads h2 (same rank), Black's a7
     // king reads h5 (two ranks down).
-    EXPECT_EQ(king_shelter<Colour::white>(load("4k3/8/8/8/8/PP6/7P/4K3 w - - 0 1"), 8), 0);
-    EXPECT_EQ(king_shelter<Colour::black>(load("4k3/7p/pp6/8/8/8/8/4K3 w - - 0 1"), 48), 20);
+    EXPECT_EQ(king_shelter<Colour::white>(load_position("4k3/8/8/8/8/PP6/7P/4K3 w - - 0 1"), 8), 0);
+    EXPECT_EQ(king_shelter<Colour::black>(load_position("4k3/7p/pp6/8/8/8/8/4K3 w - - 0 1"), 48), 20);
     // A king on its far rank: squares off the board count 20 each.
-    const T_Bitboard none = load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    const T_Bitboard none = load_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(king_shelter<Colour::white>(none, E8), 60);
     EXPECT_EQ(king_shelter<Colour::white>(none, A8), 60);
     EXPECT_EQ(king_shelter<Colour::white>(none, H8), 60);
@@ -159,17 +121,17 @@ TEST(EvalTest, KingShelterEdges) {
     EXPECT_EQ(king_shelter<Colour::black>(none, A1), 60);
     EXPECT_EQ(king_shelter<Colour::black>(none, H1), 60);
     // Through evaluate: White king e8 in the middle game, -20 table - 60.
-    EXPECT_EQ(evaluate_with(load("4K3/8/8/8/8/8/8/k7 w - - 0 1"), 0, 1900), -80);
+    EXPECT_EQ(evaluate_with(load_position("4K3/8/8/8/8/8/8/k7 w - - 0 1"), 0, 1900), -80);
 }
 
 TEST(EvalTest, DoubledPawnsOnePenaltyPerFile) {
     // Each a-pawn alone: a2 10, a3 30, a4 45; one penalty of 5 per file.
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/8/P7/P7/4K3 w - - 0 1")), 10 + 30 - 5);
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/P7/P7/P7/4K3 w - - 0 1")), 10 + 30 + 45 - 5);
-    EXPECT_EQ(evaluate(load("4k3/p7/p7/p7/8/8/8/4K3 w - - 0 1")), -(10 + 30 + 45 - 5));
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/8/P7/P7/4K3 w - - 0 1")), 10 + 30 - 5);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/P7/P7/P7/4K3 w - - 0 1")), 10 + 30 + 45 - 5);
+    EXPECT_EQ(evaluate(load_position("4k3/p7/p7/p7/8/8/8/4K3 w - - 0 1")), -(10 + 30 + 45 - 5));
     // Pawns with an enemy pawn ahead get no bonus but still count as doubled:
     // e2 0, e3 10, Black e6 -10, doubled -5.
-    EXPECT_EQ(evaluate(load("4k3/8/4p3/8/8/4P3/4P3/4K3 w - - 0 1")), -5);
+    EXPECT_EQ(evaluate(load_position("4k3/8/4p3/8/8/4P3/4P3/4K3 w - - 0 1")), -5);
 }
 
 TEST(EvalTest, RookFileMobility) {
@@ -184,42 +146,42 @@ TEST(EvalTest, RookFileMobility) {
     EXPECT_EQ(rook_file_mobility(bits({0, 32}), bits({0}), 0), 4);                // up to the enemy on a5
     EXPECT_EQ(rook_file_mobility(bits({0, 32}), bits({0, 32}), 0), 3);            // own a5: a2..a4
     EXPECT_EQ(rook_file_mobility(bits({63, 7}), bits({63}), 63), 7);              // enemy h1 included
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1")), 7);
-    EXPECT_EQ(evaluate(load("r3k3/8/8/8/8/8/8/4K3 w - - 0 1")), -7);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1")), 7);
+    EXPECT_EQ(evaluate(load_position("r3k3/8/8/8/8/8/8/4K3 w - - 0 1")), -7);
 }
 
 TEST(EvalTest, MinorPieceTables) {
     // Kings on e1/e8 score 0 in the end game, so only the piece counts.
-    EXPECT_EQ(evaluate(load("4k3/8/8/3N4/8/8/8/4K3 w - - 0 1")), 14);
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/3n4/8/8/4K3 w - - 0 1")), -14);
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/N7/8/8/4K3 w - - 0 1")), 0);
-    EXPECT_EQ(evaluate(load("4k3/8/8/N7/8/8/8/4K3 w - - 0 1")), 11);
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/8/8/1B6/4K3 w - - 0 1")), 13);
-    EXPECT_EQ(evaluate(load("4k3/1b6/8/8/8/8/8/4K3 w - - 0 1")), -13);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/3N4/8/8/8/4K3 w - - 0 1")), 14);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/3n4/8/8/4K3 w - - 0 1")), -14);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/N7/8/8/4K3 w - - 0 1")), 0);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/N7/8/8/8/4K3 w - - 0 1")), 11);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/8/8/1B6/4K3 w - - 0 1")), 13);
+    EXPECT_EQ(evaluate(load_position("4k3/1b6/8/8/8/8/8/4K3 w - - 0 1")), -13);
     // The bishop tables are not mirrors: a White bishop on h5 earns 10,
     // a Black one on h4 (or h5) nothing.
-    EXPECT_EQ(evaluate(load("4k3/8/8/7B/8/8/8/4K3 w - - 0 1")), 10);
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/7b/8/8/4K3 w - - 0 1")), 0);
-    EXPECT_EQ(evaluate(load("4k3/8/8/7b/8/8/8/4K3 w - - 0 1")), 0);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/7B/8/8/8/4K3 w - - 0 1")), 10);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/7b/8/8/4K3 w - - 0 1")), 0);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/7b/8/8/8/4K3 w - - 0 1")), 0);
     // Queens have no term.
-    EXPECT_EQ(evaluate(load("4k3/8/8/8/3Q4/8/8/4K3 w - - 0 1")), 0);
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/3Q4/8/8/4K3 w - - 0 1")), 0);
 }
 
 TEST(EvalTest, RookInTheCorner) {
     // Middle game for White (Black's counter 4000): Kg1 30, shelter 0,
     // pawns f2 15 g2 15 h2 10; the h1 rook (file blocked by h2) costs 50.
-    const T_Bitboard h1 = load("4k3/8/8/8/8/8/5PPP/6KR w - - 0 1");
-    const T_Bitboard f1 = load("4k3/8/8/8/8/8/5PPP/5RK1 w - - 0 1");
+    const T_Bitboard h1 = load_position("4k3/8/8/8/8/8/5PPP/6KR w - - 0 1");
+    const T_Bitboard f1 = load_position("4k3/8/8/8/8/8/5PPP/5RK1 w - - 0 1");
     EXPECT_EQ(evaluate_with(h1, h1.value_white_material, 4000), 20);
     EXPECT_EQ(evaluate_with(f1, f1.value_white_material, 4000), 70);
     // Kf1 with a rook on g1 (file blocked by g2): 0 table, 20 shelter (e2), 15 + 15 + 10.
-    const T_Bitboard g1 = load("4k3/8/8/8/8/8/5PPP/5KR1 w - - 0 1");
+    const T_Bitboard g1 = load_position("4k3/8/8/8/8/8/5PPP/5KR1 w - - 0 1");
     EXPECT_EQ(evaluate_with(g1, g1.value_white_material, 4000), 0 - 50 - 20 + 40);
     // Queen side: Kb1 with a rook on a1; pawns a2 10 b2 15 c2 15.
-    const T_Bitboard a1 = load("4k3/8/8/8/8/8/PPP5/RK6 w - - 0 1");
+    const T_Bitboard a1 = load_position("4k3/8/8/8/8/8/PPP5/RK6 w - - 0 1");
     EXPECT_EQ(evaluate_with(a1, a1.value_white_material, 4000), 30 - 50 + 40);
     // Black's twin, switched by White's counter.
-    const T_Bitboard a8 = load("rk6/ppp5/8/8/8/8/8/4K3 w - - 0 1");
+    const T_Bitboard a8 = load_position("rk6/ppp5/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(evaluate_with(a8, 4000, a8.value_black_material), -(30 - 50 + 40));
     // End game: no penalty, king end table g1 = 0.
     EXPECT_EQ(evaluate(h1), 40);
@@ -252,7 +214,7 @@ template <typename Visit> void walk(T_Bitboard& b, int depth, const Visit& visit
     }
 }
 
-// evaluate(P) == -evaluate(mirror(P)) over the perft positions, their
+// evaluate(P) == -evaluate(mirrored_board(P)) over the perft positions, their
 // children and grandchildren (the children alone are fewer than 1000).
 TEST(EvalProperty, MirrorNegatesScore) {
     std::ifstream in(shared_data("perft.epd"));
@@ -262,7 +224,7 @@ TEST(EvalProperty, MirrorNegatesScore) {
     while (std::getline(in, line)) {
         const std::string fen = line.substr(0, line.find(';'));
         if (fen.find_first_not_of(' ') == std::string::npos) continue;
-        T_Bitboard b = load(fen);
+        T_Bitboard b = load_position(fen);
         walk(b, 2, [&](const T_Bitboard& p) {
             const T_Bitboard before = p;
             const std::int32_t score = evaluate(p);
@@ -272,7 +234,7 @@ TEST(EvalProperty, MirrorNegatesScore) {
                 return;
             }
             ++compared;
-            const std::int32_t mirrored = evaluate(mirror(p));
+            const std::int32_t mirrored = evaluate(mirrored_board(p));
             if (score != -mirrored && ++failures <= 10)
                 ADD_FAILURE() << "evaluate " << score << ", mirror " << mirrored << ", from " << fen;
         });

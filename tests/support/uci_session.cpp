@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "board/attacks.h"
-#include "board/make_move.h"
-#include "board/movegen.h"
+#include "support/board_support.h"
 #include "support/child_process.h"
 #include "support/paths.h"
 #include "uci/position_cmd.h"
@@ -68,51 +66,16 @@ std::string erase_all(std::string text, const std::string& piece) {
     return text;
 }
 
-namespace {
-
-T_move_list pseudo_legal(const T_Bitboard& board) {
-    T_move_list list;
-    if (board.colour_move == 1) {
-        generate_captures_white(board, list);
-        generate_quiet_white(board, list);
-    } else {
-        generate_captures_black(board, list);
-        generate_quiet_black(board, list);
-    }
-    return list;
-}
-
-// Makes entry i of the list; false (and the board as it was) when the move
-// leaves the mover's king attacked.
-template <Colour C> bool make_legal(T_Bitboard& board, T_move_list& list, std::uint8_t i, bool keep) {
-    T_undo undo;
-    make_move<C>(i, undo, list.moves, board);
-    const bool legal = king_attacked<C>(board) == 0;
-    if (!legal || !keep) unmake_move<C>(i, undo, list.moves, board);
-    return legal;
-}
-
-bool try_move(T_Bitboard& board, T_move_list& list, std::uint8_t i, bool keep) {
-    return board.colour_move == 1 ? make_legal<Colour::white>(board, list, i, keep)
-                                  : make_legal<Colour::black>(board, list, i, keep);
-}
-
-}  // namespace
-
 std::vector<std::string> legal_moves(const std::string& fen, const std::vector<std::string>& moves) {
     T_Bitboard board{};
     if (!read_fen(board, "fen " + fen)) return {};
     for (const std::string& text : moves) {
-        T_move_list list = pseudo_legal(board);
-        bool played = false;
-        for (std::uint8_t i = 0; i < list.move_count && !played; ++i)
-            if (move_text(list.moves[i]) == text) played = try_move(board, list, i, true);
-        if (!played) return {};
+        const std::vector<Move> legal = ::legal_moves(board);
+        if (std::none_of(legal.begin(), legal.end(), [&](Move m) { return move_text(m) == text; })) return {};
+        play_move_string(board, text);
     }
     std::vector<std::string> out;
-    T_move_list list = pseudo_legal(board);
-    for (std::uint8_t i = 0; i < list.move_count; ++i)
-        if (try_move(board, list, i, false)) out.push_back(move_text(list.moves[i]));
+    for (Move m : ::legal_moves(board)) out.push_back(move_text(m));
     return out;
 }
 
