@@ -1,6 +1,6 @@
 // The evaluation tables and what each colour reads from them.
 //
-// Each grid below is typed exactly as the text draws it: a board seen from
+// Each grid below is typed as a board seen from
 // White's side, the first row rank 8 (a8 .. h8), the last row rank 1
 // (a1 .. h1). `from_grid` turns a drawing into a square-indexed table
 // (a1 = 0, h8 = 63); `mirrored` gives the Black twin, entry s holding the
