@@ -59,13 +59,17 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
     T_PV completed{};
     int completed_score = 0;
     bool have_completed = false;
+    bool searched = false;  // some depth ran in this search
 
     if (depth_limit != 0) {
         bool mate = false;
         for (std::uint8_t d = 1;; ++d) {
             if (mate || d > MAX_ITERATIONS || stop_search == 1) break;
+            // No new depth once the interface's time is up.
+            if (wall_deadline && wall_clock() >= wall_deadline) break;
             root_move_count = 0;
             node_count = 0;
+            searched = true;
             time_start = processor_clock();
             int best = board.colour_move == 1 ? white_root_search(board, root_list, d)
                                               : black_root_search(board, root_list, d);
@@ -117,7 +121,7 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
     key_check(board, key);
     // "bestmove": the first move of the line; with no line (no depth ran, or
     // no legal move) the first legal root move, or 0000 when there is none.
-    const bool from_line = depth_limit != 0 && p_PV_best_point.pv_length != 0;
+    const bool from_line = searched && p_PV_best_point.pv_length != 0;
     const Move m = from_line ? p_PV_best_point.pv_moves[0] : fallback;
     print_bestmove(m);
     if (!m) return;

@@ -309,6 +309,18 @@ TEST_P(InstantAnswer, NamesThisMove) {
     EXPECT_EQ(status, 0);
 }
 
+// A clock already run out leaves no time for a first depth: the answer is
+// the first legal move of this position, never the line of an earlier search.
+TEST(InstantAnswer, NoTimeLeftNeverRepeatsAnEarlierSearch) {
+    int status = -2;
+    const std::string out =
+        run_engine("uci\nposition startpos moves e2e4\ngo depth 3\nposition startpos\ngo wtime 0 btime 1000\n", &status, 60);
+    const std::vector<std::string> moves = bestmoves(out);
+    ASSERT_EQ(moves.size(), 2u) << out;
+    EXPECT_EQ(moves[1], "b1a3") << out;
+    EXPECT_EQ(status, 0);
+}
+
 const std::string MATED = "position startpos moves f2f3 e7e5 g2g4 d8h4\n";
 const std::string STALEMATE = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\n";
 
