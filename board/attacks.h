@@ -164,9 +164,8 @@ inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
     return m.attacks[m.index(occupied)];
 }
 
-// The squares of its file that a rook on s reaches, from small tables that
-// stay in the first-level cache: the file's occupancy is folded into one
-// byte by a multiplication and looked up as a rank.
+// Along one file, from small tables that stay in the first-level cache: the
+// file is folded into one byte (bit k = rank k + 1) and looked up as a rank.
 namespace attack_detail {
 
 // first_rank[f][o]: the files a slider on file f of a rank reaches, given the
@@ -190,28 +189,33 @@ constexpr std::array<std::array<std::uint8_t, 64>, 8> first_rank_table() {
     return t;
 }
 
-// A byte whose bit j stands for rank 8 - j, put back on the a-file.
-constexpr std::array<Bitboard, 256> byte_to_a_file() {
-    std::array<Bitboard, 256> t{};
-    for (int b = 0; b < 256; ++b)
-        for (int j = 0; j < 8; ++j)
-            if (b & (1 << j)) t[b] |= Bitboard(1) << (8 * (7 - j));
-    return t;
-}
-
 inline constexpr auto first_rank = first_rank_table();
-inline constexpr auto file_from_byte = byte_to_a_file();
 
 }  // namespace attack_detail
 
-inline Bitboard rook_file_reach(unsigned s, Bitboard occupied) {
-    using namespace attack_detail;
-    const unsigned f = s & 7, r = s >> 3;
-    // Multiplying the a-file by the long diagonal gathers its ranks, in
-    // reverse order, into the top byte.
-    const unsigned o = unsigned((((occupied >> f) & 0x0101010101010101ull) * 0x8040201008040201ull) >> 57) & 63;
-    return file_from_byte[first_rank[7 - r][o]] << f;
+// The squares of set b on file f as one byte, bit k for rank k + 1.
+inline unsigned file_byte(Bitboard b, unsigned f) {
+    if constexpr (sizeof(void*) == 4) {
+        // Each half holds four ranks at bits 0, 8, 16, 24 once shifted.
+        const std::uint32_t low = (std::uint32_t(b) >> f) & 0x01010101u;
+        const std::uint32_t high = (std::uint32_t(b >> 32) >> f) & 0x01010101u;
+        const std::uint32_t l = (low | low >> 7 | low >> 14 | low >> 21) & 0xF;
+        const std::uint32_t h = (high | high >> 7 | high >> 14 | high >> 21) & 0xF;
+        return l | h << 4;
+    } else {
+        // The multiplier moves rank k of the a-file to bit 56 + k.
+        return unsigned((((b >> f) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+    }
 }
+
+// How many squares of its file a rook on s reaches, up to and including the
+// first piece each way, that do not hold one of the `own` pieces.
+inline int rook_file_count(unsigned s, Bitboard occupied, Bitboard own) {
+    const unsigned f = s & 7, r = s >> 3;
+    const unsigned reach = attack_detail::first_rank[r][(file_byte(occupied, f) >> 1) & 63];
+    return std::popcount(reach & ~file_byte(own, f) & 0xFFu);
+}
+
 
 // Non-zero when the king of colour C is attacked. Only the truth of the
 // answer is ever used; a side without a king is never attacked.

@@ -22,7 +22,7 @@ inline constexpr std::uint16_t middle_game_threshold = 1800;
 // piece each way, minus those holding its own side's pieces. Ranks sideways
 // are not counted.
 inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned s) {
-    return std::uint8_t(bit_count(rook_file_reach(s, occupied) & ~own));
+    return std::uint8_t(rook_file_count(s, occupied, own));
 }
 
 // 20 for each of the three squares ahead of a king on k that does not hold
