@@ -161,8 +161,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 
     // Transposition table.
     if (!pv_node) {
-        const int s = C == Colour::white ? hash_probe_white(board.hash_key, ply, depth_limit, alpha, beta)
-                                         : hash_probe_black(board.hash_key, ply, depth_limit, alpha, beta);
+        const int s = hash_probe<C>(board.hash_key, ply, depth_limit, alpha, beta);
         if (s != no_score) return s;
     }
 

@@ -21,8 +21,9 @@ bool root_completed_any = false;
 
 namespace {
 
-// Sort value of a root move that leaves its own king attacked.
-template <Colour C> constexpr int illegal_root_value = C == Colour::white ? -1000000 : 1000000;
+// Sort value of a root move that leaves its own king attacked: the score of
+// being mated at the root.
+template <Colour C> constexpr int illegal_root_value = mated_score<C>(0);
 
 template <Colour C> struct RootText;
 template <> struct RootText<Colour::white> { static constexpr const char* value_error = "ERROR white value \n"; };

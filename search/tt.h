@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "board/colour.h"
 #include "board/move.h"
 
 inline constexpr std::int32_t no_score = -1000000000;
@@ -83,6 +84,14 @@ inline std::int32_t hash_probe_black(std::uint64_t key, std::uint8_t ply, std::u
     if (int(e.score_depth) < int(depth_limit) - int(ply)) return no_score;
     if (e.score_flag == 2) return e.hash_score <= alpha ? e.hash_score : no_score;
     return e.hash_score > beta ? e.hash_score : no_score;
+}
+
+// The probe of the side to move.
+template <Colour C>
+inline std::int32_t hash_probe(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit, std::int32_t alpha,
+                               std::int32_t beta) {
+    if constexpr (C == Colour::white) return hash_probe_white(key, ply, depth_limit, alpha, beta);
+    else return hash_probe_black(key, ply, depth_limit, alpha, beta);
 }
 
 // Brings the table's move for this key, if the list holds it, to index 0.
