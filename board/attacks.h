@@ -129,18 +129,6 @@ template <> struct RayInfo<Ray::north_west> { static constexpr const auto& table
 template <> struct RayInfo<Ray::south_west> { static constexpr const auto& table = ray_south_west; static constexpr bool up = false; };
 template <> struct RayInfo<Ray::south_east> { static constexpr const auto& table = ray_south_east; static constexpr bool up = false; };
 
-// The squares a slider on s reaches along ray R, the first blocker included.
-template <Ray R> inline Bitboard ray_reach(unsigned s, Bitboard occupied) {
-    using I = RayInfo<R>;
-    Bitboard r = I::table[s];
-    Bitboard occ = occupied & r;
-    if (occ) {
-        unsigned b = I::up ? bit_scan_forward(occ) : bit_scan_reverse(occ);
-        r ^= I::table[b];
-    }
-    return r;
-}
-
 // Slider attacks by multiplication: the blockers on a square's relevant
 // squares, times a fixed multiplier, give the slot of the attack set.
 struct Magic {

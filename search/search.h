@@ -31,13 +31,13 @@ void white_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::u
 void black_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
                        std::uint8_t& child_in_check);
 
-// Root searches. `completed` reports how many root moves were searched
-// to the end before a stop (all of them when no stop came).
+// Root searches: every root move to the iteration's depth; the scores are
+// written into the list as its sort values.
 std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth);
 std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth);
 
-// Set by a root search cut short by a stop: whether any move of it was
-// searched to the end (and published as the root's line).
+// Whether the last root search was cut short by a stop, and whether any of
+// its moves was searched to the end (and published as the root's line).
 extern bool root_stopped;
 extern bool root_completed_any;
 
