@@ -115,8 +115,8 @@ static_assert(ray_north_east[0] == 0x8040201008040200ull && ray_south_west[63] =
 static_assert(ray_south[63] == 0x80808080808080ull && knight_attacks[0] == 0x20400 && king_attacks[0] == 0x302);
 static_assert(white_pawn_attacks[8] == 0x20000 && black_pawn_attacks[9] == 0x5);
 
-// Ray direction descriptors: the table and whether the nearest piece is the
-// lowest (forward scan) or the highest (reverse scan) bit of the blockers.
+// Ray tables by direction, so that generators walk a slider's moves ray by
+// ray in a fixed order; `up` marks the rays that run towards higher squares.
 enum class Ray : std::uint8_t { north, west, south, east, north_east, north_west, south_west, south_east };
 
 template <Ray R> struct RayInfo;
