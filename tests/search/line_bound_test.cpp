@@ -1,0 +1,66 @@
+// The length of a searched line is bounded: check extensions can carry a
+// line arbitrarily deep, but the ply-indexed tables (key history, current
+// line, killers: 104 plies; a principal variation: 101 moves) must never be
+// indexed past their ends. The sanitizer build turns any such access into a
+// failure.
+#include <gtest/gtest.h>
+
+#include "board/keys.h"
+#include "search/interrupt.h"
+#include "search/ordering.h"
+#include "search/repetition.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "support/board_support.h"
+
+namespace {
+
+// Queens and rooks on an open board: almost every line is full of checks.
+const char* const CHECKS = "3k4/8/8/1q5r/8/8/R6Q/3K4 w - - 0 1";
+
+class LineBound : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!hash_keys_ready()) init_hash_keys();
+        if (!hash_table) create_hash_table(1);
+        clear_hash_table();
+        clear_killers();
+        stop_search = 0;
+        poll_count = 0;
+        time_limit = 0;
+        wall_deadline = 0;
+        null_move_enabled = 1;
+    }
+};
+
+TEST_F(LineBound, NodeSearchNearTheBoundStaysInsideTheTables) {
+    for (std::uint8_t ply : {96, 98, 99, 100, 101}) {
+        T_Bitboard board = load_position(CHECKS);
+        const T_Bitboard before = board;
+        start_key_history(board.hash_key);
+        for (int p = 0; p < PLY_TABLE; ++p) current_line[p] = 0;
+        // A depth limit far beyond the bound: only the bound ends the line.
+        const int score = white_node_search(board, -9999999, 9999999, 200, ply, QUIET, 1, 0, 0);
+        EXPECT_TRUE(board == before) << "ply " << int(ply);
+        EXPECT_GT(score, -1000000) << "ply " << int(ply);
+        EXPECT_LT(score, 1000000) << "ply " << int(ply);
+        EXPECT_LE(p_PV_best_point.pv_length, 101) << "ply " << int(ply);
+    }
+}
+
+TEST_F(LineBound, QuiescenceAtTheBoundStandsPat) {
+    // White's queen can take a loose rook on h5.
+    T_Bitboard board = load_position("3k4/8/8/7r/8/8/R6Q/3K4 w - - 0 1");
+    const T_Bitboard before = board;
+    // At the bound nothing is generated: the answer is the static score.
+    const int at_bound = white_quiescence(board, -9999999, 9999999, 100, 1);
+    EXPECT_TRUE(board == before);
+    EXPECT_EQ(p_PV_best_point.pv_length, 100);
+    EXPECT_EQ(p_PV_best_point.score_move, at_bound);
+    const int below = white_quiescence(board, -9999999, 9999999, 10, 0);
+    EXPECT_TRUE(board == before);
+    // Below the bound the capture is searched.
+    EXPECT_GE(below, at_bound + 600);
+}
+
+}  // namespace
