@@ -391,4 +391,19 @@ TEST(TableMemory, Hash64TakesAbout48Megabytes) {
     EXPECT_EQ(engine.wait_exit(20), 0);
 }
 
+// A table that cannot be allocated ends the process with the message
+// "no memory" in Russian (Windows-1251 bytes) and status 1. The address
+// space is capped so that 1024 MB cannot be had.
+TEST(TableMemory, FailedAllocationEndsWithTheMessage) {
+    if (sanitized_build()) GTEST_SKIP() << "the sanitizers need more address space than the cap allows";
+    ChildProcess engine("/bin/sh", {"-c", std::string("ulimit -v 262144; exec ") + engine_binary});
+    engine.send("uci\nsetoption name Hash value 1024\nisready\n");
+    const std::string out = engine.read_all(60);
+    const std::string no_memory = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 \n";
+    ASSERT_GE(out.size(), no_memory.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - no_memory.size()), no_memory);
+    EXPECT_EQ(out.find("readyok"), std::string::npos);
+    EXPECT_EQ(engine.wait_exit(20), 1);
+}
+
 }  // namespace
