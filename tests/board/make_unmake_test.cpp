@@ -251,18 +251,26 @@ protected:
     static void SetUpTestSuite() { ensure_keys(); }
 };
 
-TEST_P(CastlingRights, MoveClearsExactlyTheseRights) {
-    const RightsCase& c = GetParam();
-    T_Bitboard board = load_position(c.fen);
+// Makes the move, hands the board after it (and the board before) to the
+// check, then takes the move back and expects the record as it was.
+template <typename Check> void make_check_unmake(const char* fen, const char* move, Check check) {
+    T_Bitboard board = load_position(fen);
     const T_Bitboard before = board;
     const int mover = board.colour_move;
     const T_move_list list = full_list(board);
-    const std::uint8_t index = find_move(list, c.move);
+    const std::uint8_t index = find_move(list, move);
     T_undo undo;
     make(board, list, index, undo);
-    EXPECT_EQ(castling_bytes(board), c.rights_after) << c.fen << " " << c.move;
+    check(board, before);
     unmake(board, list, index, undo, mover);
-    EXPECT_TRUE(board == before) << c.fen << " " << c.move;
+    EXPECT_TRUE(board == before) << fen << " " << move;
+}
+
+TEST_P(CastlingRights, MoveClearsExactlyTheseRights) {
+    const RightsCase& c = GetParam();
+    make_check_unmake(c.fen, c.move, [&](const T_Bitboard& board, const T_Bitboard&) {
+        EXPECT_EQ(castling_bytes(board), c.rights_after) << c.fen << " " << c.move;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -352,18 +360,11 @@ protected:
 
 TEST_P(MoveMaterial, CountersFollowTheMoveAndComeBack) {
     const MaterialCase& c = GetParam();
-    T_Bitboard board = load_position(c.fen);
-    const T_Bitboard before = board;
-    const int mover = board.colour_move;
-    const T_move_list list = full_list(board);
-    const std::uint8_t index = find_move(list, c.move);
-    T_undo undo;
-    make(board, list, index, undo);
-    EXPECT_EQ(int(board.value_white_material) - int(before.value_white_material), c.white_change) << c.move;
-    EXPECT_EQ(int(board.value_black_material) - int(before.value_black_material), c.black_change) << c.move;
-    EXPECT_EQ(record_fault(board), "") << c.move;
-    unmake(board, list, index, undo, mover);
-    EXPECT_TRUE(board == before) << c.move;
+    make_check_unmake(c.fen, c.move, [&](const T_Bitboard& board, const T_Bitboard& before) {
+        EXPECT_EQ(int(board.value_white_material) - int(before.value_white_material), c.white_change) << c.move;
+        EXPECT_EQ(int(board.value_black_material) - int(before.value_black_material), c.black_change) << c.move;
+        EXPECT_EQ(record_fault(board), "") << c.move;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
