@@ -22,7 +22,7 @@ function(add_test_variant suffix)
   target_include_directories(engine_tests${suffix} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(engine_tests${suffix} PRIVATE engine_core${suffix} gtest${suffix})
   target_compile_definitions(engine_tests${suffix} PRIVATE
-    SHARED_DATA="${ENGINE_SHARED_DATA}"
+    TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     ENGINE_BIN="$<TARGET_FILE:engine${suffix}>"
     PERFT_BIN="$<TARGET_FILE:perft${suffix}>"
     BENCH_BIN="$<TARGET_FILE:bench${suffix}>"

@@ -31,7 +31,7 @@ struct EpdLine {
 
 std::vector<EpdLine> read_epd() {
     std::vector<EpdLine> lines;
-    std::ifstream in(shared_data("perft.epd"));
+    std::ifstream in(test_data("perft.epd"));
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
@@ -78,7 +78,7 @@ std::string line_name(const testing::TestParamInfo<EpdLine>& info) {
 }
 
 TEST(PerftData, FileHasPositionsWithCounts) {
-    ASSERT_FALSE(epd_lines().empty()) << "cannot read " << shared_data("perft.epd");
+    ASSERT_FALSE(epd_lines().empty()) << "cannot read " << test_data("perft.epd");
     for (const EpdLine& line : epd_lines()) EXPECT_FALSE(line.counts.empty()) << "line " << line.number;
 }
 

@@ -217,8 +217,8 @@ template <typename Visit> void walk(T_Bitboard& b, int depth, const Visit& visit
 // evaluate(P) == -evaluate(mirrored_board(P)) over the perft positions, their
 // children and grandchildren (the children alone are fewer than 1000).
 TEST(EvalProperty, MirrorNegatesScore) {
-    std::ifstream in(shared_data("perft.epd"));
-    ASSERT_TRUE(in) << shared_data("perft.epd");
+    std::ifstream in(test_data("perft.epd"));
+    ASSERT_TRUE(in) << test_data("perft.epd");
     int compared = 0, skipped = 0, failures = 0;
     std::string line;
     while (std::getline(in, line)) {

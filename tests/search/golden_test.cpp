@@ -80,7 +80,7 @@ std::vector<std::string> golden_sessions() {
     // the rest.
     if (sanitized_build()) return {"01", "20", "35"};
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(shared_data("golden"), error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(test_data("golden"), error)) {
         if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
@@ -92,8 +92,8 @@ std::vector<std::string> golden_sessions() {
 class GoldenSession : public testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenSession, OutputMatchesReference) {
-    const std::string input = shared_data("golden/" + GetParam() + ".in");
-    const std::string expected = read_file(shared_data("golden/" + GetParam() + ".out"));
+    const std::string input = test_data("golden/" + GetParam() + ".in");
+    const std::string expected = read_file(test_data("golden/" + GetParam() + ".out"));
     ASSERT_FALSE(expected.empty()) << "no reference output for session " << GetParam();
     int status = -1;
     const std::string got = mask_nps(run_with_file_input(engine_binary, input, &status));

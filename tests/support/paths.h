@@ -3,7 +3,9 @@
 
 #include <string>
 
-inline std::string shared_data(const std::string& name) { return std::string(SHARED_DATA) + "/" + name; }
+// Files the tests read (perft counts, reference sessions, fixtures) live in
+// tests/data of the source tree; `name` is relative to that folder.
+inline std::string test_data(const std::string& name) { return std::string(TEST_DATA) + "/" + name; }
 inline constexpr const char* engine_binary = ENGINE_BIN;
 inline constexpr const char* perft_binary = PERFT_BIN;
 inline constexpr const char* bench_binary = BENCH_BIN;
