@@ -107,8 +107,10 @@ inline constexpr attack_detail::Table knight_attacks = attack_detail::jumps(atta
 inline constexpr attack_detail::Table king_attacks = attack_detail::jumps(attack_detail::king_steps);
 // Pawn capture squares; a pawn never stands on its last rank, so those rows
 // are never read by the generators.
-inline constexpr attack_detail::Table white_pawn_attacks = attack_detail::pawn_targets(1);
-inline constexpr attack_detail::Table black_pawn_attacks = attack_detail::pawn_targets(-1);
+// pawn_attacks_of<C>: the table of colour C's pawns, capturing in its push direction.
+template <Colour C> inline constexpr attack_detail::Table pawn_attacks_of = attack_detail::pawn_targets(Side<C>::push / 8);
+inline constexpr const attack_detail::Table& white_pawn_attacks = pawn_attacks_of<Colour::white>;
+inline constexpr const attack_detail::Table& black_pawn_attacks = pawn_attacks_of<Colour::black>;
 
 static_assert(ray_north[0] == 0x101010101010100ull && ray_east[0] == 0xFE && ray_west[7] == 0x7F);
 static_assert(ray_north_east[0] == 0x8040201008040200ull && ray_south_west[63] == 0x40201008040201ull);
@@ -215,7 +217,7 @@ template <Colour C> inline unsigned king_attacked(const T_Bitboard& board) {
     const Bitboard* enemy = S::enemy_pieces(board);
     // Pawns: the enemy pawns that would attack k stand where our own pawn on
     // k would capture.
-    const Bitboard pawn_from = C == Colour::white ? white_pawn_attacks[k] : black_pawn_attacks[k];
+    const Bitboard pawn_from = pawn_attacks_of<C>[k];
     if (pawn_from & enemy[PAWN]) return PAWN;
     if (knight_attacks[k] & enemy[KNIGHT]) return KNIGHT;
     if (king_attacks[k] & enemy[KING]) return KING;
@@ -240,7 +242,7 @@ template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitb
     if (bishop_reach(q, occ) & (own[BISHOP] | own[QUEEN])) return BISHOP;
     if (knight_attacks[q] & own[KNIGHT]) return KNIGHT;
     if (king_attacks[q] & own[KING]) return KING;
-    const Bitboard pawn_from = By == Colour::white ? black_pawn_attacks[q] : white_pawn_attacks[q];
+    const Bitboard pawn_from = pawn_attacks_of<S::them>[q];
     if (pawn_from & own[PAWN]) return PAWN;
     return 0;
 }

@@ -54,11 +54,6 @@ template <> struct Side<Colour::white> {
     static constexpr Bitboard pawn_capture_sources(Bitboard targets) {
         return ((targets >> 7) & ~0x0101010101010101ull) | ((targets >> 9) & ~0x8080808080808080ull);
     }
-    // Score comparisons: White maximises.
-    static constexpr bool better(int a, int b) { return a > b; }
-    static constexpr int worst = -9999999;
-    static constexpr int mated_base = -1000000;   // White mated: -1000000 + 1000 * ply
-    static constexpr int mated_step = 1000;
 };
 
 template <> struct Side<Colour::black> {
@@ -102,9 +97,4 @@ template <> struct Side<Colour::black> {
     static constexpr Bitboard pawn_capture_sources(Bitboard targets) {
         return ((targets << 7) & ~0x8080808080808080ull) | ((targets << 9) & ~0x0101010101010101ull);
     }
-    // Black minimises.
-    static constexpr bool better(int a, int b) { return a < b; }
-    static constexpr int worst = 9999999;
-    static constexpr int mated_base = 1000000;    // Black mated: 1000000 - 1000 * ply
-    static constexpr int mated_step = -1000;
 };

@@ -72,37 +72,38 @@ void compute_hash_key(T_Bitboard& board) {
     board.hash_key = key;
 }
 
-void update_hash_key(std::uint8_t colour, std::uint8_t index, const T_move_list& list, T_Bitboard& board,
-                     const T_undo& undo) {
+template <Colour C>
+void update_hash_key(std::uint8_t index, const T_move_list& list, T_Bitboard& board, const T_undo& undo) {
+    using S = Side<C>;
     const Move m = list.moves[index];
     const unsigned p = move_piece(m), f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
-    const unsigned s = colour & 1, o = 1 - s;
     std::uint64_t key = board.hash_key;
-    const auto& own = hash_key_piece[s];
+    const auto& own = hash_key_piece[S::index];
+    const auto& enemy = hash_key_piece[Side<S::them>::index];
     switch (k) {
     case QUIET:
         key ^= own[p][f] ^ own[p][t];
         break;
     case CAPTURE:
-        key ^= own[p][f] ^ own[p][t] ^ hash_key_piece[o][x][t];
+        key ^= own[p][f] ^ own[p][t] ^ enemy[x][t];
         break;
     case CASTLE_QUEEN:
         key ^= own[p][f] ^ own[p][t];
-        key ^= s ? own[ROOK][A1] ^ own[ROOK][D1] : own[ROOK][A8] ^ own[ROOK][D8];
+        key ^= own[ROOK][S::rook_queen_corner] ^ own[ROOK][S::rook_queen_to];
         break;
     case CASTLE_KING:
         key ^= own[p][f] ^ own[p][t];
-        key ^= s ? own[ROOK][H1] ^ own[ROOK][F1] : own[ROOK][H8] ^ own[ROOK][F8];
+        key ^= own[ROOK][S::rook_king_corner] ^ own[ROOK][S::rook_king_to];
         break;
     case EN_PASSANT:
         key ^= own[p][f] ^ own[p][t];
-        key ^= s ? hash_key_piece[0][x][t - 8] : hash_key_piece[1][x][t + 8];
+        key ^= enemy[x][int(t) - S::push];
         break;
     case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN:
-        key ^= own[p][f] ^ own[k - 10][t];
+        key ^= own[p][f] ^ own[promoted_piece(k)][t];
         break;
     case CAPTURE_PROMOTE_KNIGHT: case CAPTURE_PROMOTE_BISHOP: case CAPTURE_PROMOTE_ROOK: case CAPTURE_PROMOTE_QUEEN:
-        key ^= own[p][f] ^ own[k - 20][t] ^ hash_key_piece[o][x][t];
+        key ^= own[p][f] ^ own[promoted_piece(k)][t] ^ enemy[x][t];
         break;
     default:
         break;
@@ -116,3 +117,6 @@ void update_hash_key(std::uint8_t colour, std::uint8_t index, const T_move_list&
     if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
     board.hash_key = key;
 }
+
+template void update_hash_key<Colour::white>(std::uint8_t, const T_move_list&, T_Bitboard&, const T_undo&);
+template void update_hash_key<Colour::black>(std::uint8_t, const T_move_list&, T_Bitboard&, const T_undo&);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/colour.h"
 #include "board/move.h"
 
 struct T_undo {
@@ -52,8 +53,10 @@ LibcRandom& key_random();
 
 void init_hash_keys();
 void compute_hash_key(T_Bitboard& board);
-void update_hash_key(std::uint8_t colour, std::uint8_t index, const T_move_list& list, T_Bitboard& board,
-                     const T_undo& undo);
+// After colour C has made entry `index` of the list (and the undo record
+// holds the bytes from before the move).
+template <Colour C>
+void update_hash_key(std::uint8_t index, const T_move_list& list, T_Bitboard& board, const T_undo& undo);
 
 // Whether init_hash_keys has run at least once.
 bool hash_keys_ready();

@@ -50,7 +50,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
     undo.castling_q = b.castling_q;
     undo.castling_k = b.castling_k;
 
-    b.colour_move = C == Colour::white ? 0 : 1;
+    b.colour_move = Side<O>::index;
     b.taking_passage_yes = 0;
 
     // Losing castling rights when the king or a corner rook moves, or when
@@ -113,24 +113,24 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         move_piece_of<C>(b, PAWN, f, t);
         const unsigned victim = unsigned(int(t) - S::push);
         remove_piece<O>(b, S::enemy_names(b)[victim], victim);
-        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - 100);
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[PAWN]);
         break;
     }
     case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN: {
-        const unsigned np = k - 10;
+        const unsigned np = promoted_piece(k);
         remove_piece<C>(b, PAWN, f);
         put_piece<C>(b, np, t);
-        S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - 100);
+        S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - material_value[PAWN]);
         break;
     }
     case CAPTURE_PROMOTE_KNIGHT: case CAPTURE_PROMOTE_BISHOP: case CAPTURE_PROMOTE_ROOK: case CAPTURE_PROMOTE_QUEEN: {
         const unsigned v = S::enemy_names(b)[t];
         remove_piece<O>(b, v, t);
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[v]);
-        const unsigned np = k - 20;
+        const unsigned np = promoted_piece(k);
         remove_piece<C>(b, PAWN, f);
         put_piece<C>(b, np, t);
-        S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - 100);
+        S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - material_value[PAWN]);
         enemy_rights();
         break;
     }
@@ -147,7 +147,7 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
     const Move m = moves[index];
     const unsigned f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
 
-    b.colour_move = C == Colour::white ? 1 : 0;
+    b.colour_move = S::index;
     // Every byte a make may change is restored from the record.
     b.taking_passage_yes = undo.taking_passage_yes;
     b.taking_passage_x = undo.taking_passage_x;
@@ -177,20 +177,20 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
     case EN_PASSANT:
         move_piece_of<C>(b, PAWN, t, f);
         put_piece<O>(b, x, unsigned(int(t) - S::push));
-        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + 100);
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[PAWN]);
         break;
     case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN: {
         const unsigned y = S::own_names(b)[t];
         remove_piece<C>(b, y, t);
         put_piece<C>(b, PAWN, f);
-        S::own_material(b) = std::uint16_t(S::own_material(b) - (material_value[y] - 100));
+        S::own_material(b) = std::uint16_t(S::own_material(b) - (material_value[y] - material_value[PAWN]));
         break;
     }
     case CAPTURE_PROMOTE_KNIGHT: case CAPTURE_PROMOTE_BISHOP: case CAPTURE_PROMOTE_ROOK: case CAPTURE_PROMOTE_QUEEN: {
         const unsigned y = S::own_names(b)[t];
         remove_piece<C>(b, y, t);
         put_piece<C>(b, PAWN, f);
-        S::own_material(b) = std::uint16_t(S::own_material(b) - (material_value[y] - 100));
+        S::own_material(b) = std::uint16_t(S::own_material(b) - (material_value[y] - material_value[PAWN]));
         put_piece<O>(b, x, t);
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[x]);
         break;

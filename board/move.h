@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/colour.h"
 
 using Move = std::uint32_t;
 
@@ -25,6 +26,22 @@ enum MoveKind : std::uint8_t {
     CAPTURE_PROMOTE_KNIGHT = 22, CAPTURE_PROMOTE_BISHOP = 23,
     CAPTURE_PROMOTE_ROOK = 24, CAPTURE_PROMOTE_QUEEN = 25,
 };
+
+// A promotion's kind holds the new piece type: 10 more for a step, 20 more
+// for a capture.
+constexpr bool is_step_promotion(unsigned kind) { return kind >= PROMOTE_KNIGHT && kind <= PROMOTE_QUEEN; }
+constexpr bool is_capture_promotion(unsigned kind) {
+    return kind >= CAPTURE_PROMOTE_KNIGHT && kind <= CAPTURE_PROMOTE_QUEEN;
+}
+constexpr bool is_promotion(unsigned kind) { return is_step_promotion(kind) || is_capture_promotion(kind); }
+// The piece type a promotion of this kind puts on the board.
+constexpr unsigned promoted_piece(unsigned kind) {
+    constexpr unsigned step = unsigned(PROMOTE_KNIGHT) - unsigned(KNIGHT);
+    constexpr unsigned capture = unsigned(CAPTURE_PROMOTE_KNIGHT) - unsigned(KNIGHT);
+    return kind - (is_capture_promotion(kind) ? capture : step);
+}
+static_assert(promoted_piece(PROMOTE_KNIGHT) == KNIGHT && promoted_piece(PROMOTE_QUEEN) == QUEEN);
+static_assert(promoted_piece(CAPTURE_PROMOTE_BISHOP) == BISHOP && promoted_piece(CAPTURE_PROMOTE_ROOK) == ROOK);
 
 constexpr Move make_move_word(unsigned piece, unsigned kind, unsigned from, unsigned to, unsigned captured) {
     return Move(captured | kind << 6 | from << 12 | to << 18 | piece << 24);
@@ -59,20 +76,24 @@ inline void add_move(unsigned piece, unsigned kind, unsigned from, unsigned to, 
     ++count;
 }
 
-inline void add_capture_by_white(unsigned piece, unsigned from, unsigned to, std::uint8_t& count,
-                                 const T_Bitboard& board, T_move_list& list) {
-    unsigned v = board.black_name_from_coord[to];
+// A capture by colour C: the victim is read from the board, and the sort
+// value prefers the most valuable victim, then the least valuable attacker.
+template <Colour C>
+inline void add_capture(unsigned piece, unsigned from, unsigned to, std::uint8_t& count, const T_Bitboard& board,
+                        T_move_list& list) {
+    const unsigned v = Side<C>::enemy_names(board)[to];
     list.sort_values[count] = std::int32_t(10 * v) - std::int32_t(piece);
     list.moves[count] = make_move_word(piece, CAPTURE, from, to, v);
     ++count;
 }
 
+inline void add_capture_by_white(unsigned piece, unsigned from, unsigned to, std::uint8_t& count,
+                                 const T_Bitboard& board, T_move_list& list) {
+    add_capture<Colour::white>(piece, from, to, count, board, list);
+}
 inline void add_capture_by_black(unsigned piece, unsigned from, unsigned to, std::uint8_t& count,
                                  const T_Bitboard& board, T_move_list& list) {
-    unsigned v = board.white_name_from_coord[to];
-    list.sort_values[count] = std::int32_t(10 * v) - std::int32_t(piece);
-    list.moves[count] = make_move_word(piece, CAPTURE, from, to, v);
-    ++count;
+    add_capture<Colour::black>(piece, from, to, count, board, list);
 }
 
 // Orders entries 0 .. capture_count-1 by descending sort value with the

@@ -13,15 +13,6 @@
 
 namespace movegen_detail {
 
-template <Colour C>
-inline void add_capture(unsigned piece, unsigned from, unsigned to, std::uint8_t& n, const T_Bitboard& board,
-                        T_move_list& list) {
-    const unsigned v = Side<C>::enemy_names(board)[to];
-    list.sort_values[n] = std::int32_t(10 * v) - std::int32_t(piece);
-    list.moves[n] = make_move_word(piece, CAPTURE, from, to, v);
-    ++n;
-}
-
 // The slider's capture along ray R, if any: `targets` holds its reachable
 // enemy pieces, at most one a ray.
 template <Colour C, Ray R>
@@ -38,11 +29,6 @@ inline void ray_quiet(unsigned piece, unsigned s, Bitboard to, std::uint8_t& n, 
     for (Bitboard t = to & RayInfo<R>::table[s]; t; t &= t - 1) add_quiet_move(piece, s, bit_scan_forward(t), n, list);
 }
 
-template <Colour C>
-inline const attack_detail::Table& pawn_attack_table() {
-    if constexpr (C == Colour::white) return white_pawn_attacks; else return black_pawn_attacks;
-}
-
 }  // namespace movegen_detail
 
 template <Colour C> inline void generate_captures(const T_Bitboard& board, T_move_list& list) {
@@ -51,7 +37,7 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     const Bitboard* own = S::own_pieces(board);
     const Bitboard enemy = S::enemy_all(board);
     const std::uint8_t* enemy_names = S::enemy_names(board);
-    const auto& pawn_attacks = pawn_attack_table<C>();
+    const auto& pawn_attacks = pawn_attacks_of<C>;
     std::uint8_t n = 0;
 
     // Only pawns that can capture, promote or take en passant produce anything.

@@ -15,8 +15,8 @@ template <Colour C> inline std::int32_t king_terms(const T_Bitboard& board, std:
     if (enemy_material <= middle_game_threshold) return E::king_square_end[k];
     std::int32_t t = 0;
     const Bitboard king = square_bit[k];
-    if ((own[ROOK] & E::king_corner_rook) && (king & E::king_side_king)) t -= 50;
-    if ((own[ROOK] & E::queen_corner_rook) && (king & E::queen_side_king)) t -= 50;
+    if ((own[ROOK] & E::king_corner_rook) && (king & E::king_side_king)) t -= CORNER_ROOK_PENALTY;
+    if ((own[ROOK] & E::queen_corner_rook) && (king & E::queen_side_king)) t -= CORNER_ROOK_PENALTY;
     return t + E::king_square_middle[k] - king_shelter<C>(board, k);
 }
 
@@ -36,8 +36,9 @@ inline unsigned doubled_files(Bitboard pawns) {
     return unsigned(files & 0xFF);
 }
 
-// Placement table, the free-file bonuses (+5 for a pawn with no enemy pawn
-// ahead on its file, +5 for each neighbouring file likewise free ahead) and
+// Placement table, the free-file bonuses (FREE_FILE_BONUS for a pawn with no
+// enemy pawn ahead on its file, and again for each neighbouring file likewise
+// free ahead) and
 // the passed-pawn bonus; a pawn with an enemy pawn ahead on its own file
 // gets only its table entry.
 template <Colour C> inline std::int32_t pawn_terms(const T_Bitboard& board, unsigned king_square,
@@ -53,7 +54,7 @@ template <Colour C> inline std::int32_t pawn_terms(const T_Bitboard& board, unsi
     // A neighbour file is free ahead of s when s+1 (s-1) is not blocked.
     const Bitboard right_free = free & ~FILE_H & ~(blocked >> 1);
     const Bitboard left_free = free & ~FILE_A & ~(blocked << 1);
-    std::int32_t t = 5 * (bit_count(free) + bit_count(right_free) + bit_count(left_free));
+    std::int32_t t = FREE_FILE_BONUS * (bit_count(free) + bit_count(right_free) + bit_count(left_free));
     t += eval_tables::sum_over_pawns(sums, own_pawns);
     // Passed: free ahead on its own file and on every neighbouring file.
     for (Bitboard b = free & (right_free | FILE_H) & (left_free | FILE_A); b; b &= b - 1)
@@ -86,8 +87,8 @@ void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8
     score += pawn_terms<Colour::white>(board, white_king, black_material);
     score -= pawn_terms<Colour::black>(board, black_king, white_material);
     // One penalty per file holding two or more pawns of a colour.
-    score -= 5 * std::popcount(doubled_files(board.white_piece[PAWN]));
-    score += 5 * std::popcount(doubled_files(board.black_piece[PAWN]));
+    score -= DOUBLED_PAWN_PENALTY * std::popcount(doubled_files(board.white_piece[PAWN]));
+    score += DOUBLED_PAWN_PENALTY * std::popcount(doubled_files(board.black_piece[PAWN]));
 }
 
 void evaluate_pieces(const T_Bitboard& board, std::int32_t& score) {

@@ -18,6 +18,12 @@
 // Opponent material above this selects the middle-game king and pawn terms.
 inline constexpr std::uint16_t middle_game_threshold = 1800;
 
+// Weights of the terms that are not tables.
+inline constexpr int CORNER_ROOK_PENALTY = 50;  // a castled-side king with its rook still in the corner
+inline constexpr int FREE_FILE_BONUS = 5;       // a pawn's own or neighbouring file free of enemy pawns ahead
+inline constexpr int DOUBLED_PAWN_PENALTY = 5;  // a file holding two or more pawns of a colour
+inline constexpr int SHELTER_HOLE_PENALTY = 20; // a square ahead of the king without a pawn of its own
+
 // Squares of the rook's file it can reach, up to and including the first
 // piece each way, minus those holding its own side's pieces. Ranks sideways
 // are not counted.
@@ -25,7 +31,7 @@ inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned
     return std::uint8_t(rook_file_count(s, occupied, own));
 }
 
-// 20 for each of the three squares ahead of a king on k that does not hold
+// SHELTER_HOLE_PENALTY for each of the three squares ahead of a king on k that does not hold
 // a pawn of the king's colour C: 0, 20, 40 or 60. The squares come from
 // plain arithmetic (k+7, k+8, k+9 for White; k-7, k-8, k-9 for Black); only
 // the corner diagonals (a1/h1, h8/a8) are skipped, so a king on the a- or
@@ -34,7 +40,7 @@ inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned
 template <Colour C> inline std::uint8_t king_shelter(const T_Bitboard& board, unsigned k) {
     using E = EvalSide<C>;
     const int present = bit_count(Side<C>::own_pieces(board)[PAWN] & E::shelter.squares[k]);
-    return std::uint8_t(20 * (E::shelter.counted[k] - present));
+    return std::uint8_t(SHELTER_HOLE_PENALTY * (E::shelter.counted[k] - present));
 }
 
 // The king terms: table entry, corner-rook penalty and shelter. Writes the

@@ -11,6 +11,7 @@
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
+#include "search/score.h"
 #include "search/search.h"
 #include "uci/report.h"
 
@@ -19,7 +20,6 @@ std::uint64_t search_total_nodes = 0;
 namespace {
 
 constexpr int MAX_ITERATIONS = 50;
-constexpr int MATE_REPORT = 900000;
 constexpr int BUDGET_FROM_DEPTH = 4;  // the budget ends the deepening only from this depth on
 
 template <Colour C> Move first_legal_move(T_Bitboard& board, T_move_list& list) {

@@ -11,6 +11,7 @@
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/quiescence.h"
+#include "search/ply.h"
 #include "search/repetition.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -126,7 +127,6 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
 template <Colour C>
 int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
                 int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
-    using S = Side<C>;
     using W = Window<C>;
 
     // Stop: a stopped search unwinds without reading or storing anything.
@@ -185,7 +185,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     order_hash_move(list, key);
     const int late_move_start = int(list.capture_count) + 2;
 
-    int best = S::worst;
+    int best = W::worst;
     std::uint8_t best_i = 0, store_i = 0;
     bool improved = false, legal = false;
     T_PV local;
@@ -201,7 +201,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         ++node_count;
         legal = true;
         if (pv_node) enter_current_line(i, ply, list);
-        update_hash_key(S::index, i, list, board, undo);
+        update_hash_key<C>(i, list, board, undo);
         key_history[child_ply] = board.hash_key;
         std::uint8_t child_limit = depth_limit, child_in_check = 0;
         gives_check<C>(board, depth_limit, child_limit, child_in_check);
@@ -218,7 +218,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
             best_i = i;
         } else if (W::reaches(s, W::cut(alpha, beta))) {
             if (move_kind(list.moves[i]) != CAPTURE) update_killers(i, list, ply);
-            hash_store(i, key, list, s, 2, ply, depth_limit);
+            hash_store(i, key, list, s, FLAG_CUT, ply, depth_limit);
             return s;
         } else {
             W::improving(alpha, beta) = s;
@@ -238,10 +238,10 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     if (improved) {
         if (pv_node) publish_pv(local);
         const int bound = W::improving(alpha, beta);
-        hash_store(store_i, key, list, bound, 1, ply, depth_limit);
+        hash_store(store_i, key, list, bound, FLAG_INSIDE, ply, depth_limit);
         return best;
     }
-    hash_store(best_i, key, list, best, 3, ply, depth_limit);
+    hash_store(best_i, key, list, best, FLAG_FAILED, ply, depth_limit);
     return best;
 }
 

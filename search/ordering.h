@@ -9,9 +9,7 @@
 #include <cstdint>
 
 #include "board/move.h"
-
-inline constexpr int MAX_PV = 101;
-inline constexpr int PLY_TABLE = 104;
+#include "search/ply.h"
 
 struct T_PV {
     Move pv_moves[MAX_PV];

@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "eval/eval.h"
 #include "search/ordering.h"
+#include "search/ply.h"
 #include "search/window.h"
 
 // Delta pruning hides whole piece types from the capture generator when the

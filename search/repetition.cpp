@@ -2,7 +2,7 @@
 
 std::uint64_t game_history[GAME_HISTORY_SIZE];
 std::uint16_t game_history_count;
-std::uint64_t key_history[KEY_HISTORY_SIZE];
+std::uint64_t key_history[PLY_TABLE];
 
 // Unwritten entries hold their own index, which no real key is likely to be.
 void clear_game_history() {
@@ -15,6 +15,6 @@ void record_game_key(std::uint64_t key, std::uint16_t index) {
 }
 
 void start_key_history(std::uint64_t root_key) {
-    for (int i = 0; i <= 100; ++i) key_history[i] = std::uint64_t(i);
+    for (int i = 0; i <= MAX_LINE_PLY; ++i) key_history[i] = std::uint64_t(i);
     key_history[0] = root_key;
 }

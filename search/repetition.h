@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "search/ply.h"
+
 inline constexpr int GAME_HISTORY_SIZE = 1000;
-inline constexpr int KEY_HISTORY_SIZE = 104;
 
 extern std::uint64_t game_history[GAME_HISTORY_SIZE];
 extern std::uint16_t game_history_count;
-extern std::uint64_t key_history[KEY_HISTORY_SIZE];
+extern std::uint64_t key_history[PLY_TABLE];
 
 void clear_game_history();
 void record_game_key(std::uint64_t key, std::uint16_t index);

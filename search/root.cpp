@@ -40,7 +40,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
         return 0;
     }
     const std::uint64_t key = board.hash_key;
-    int best = S::worst;
+    int best = W::worst;
     std::uint8_t best_i = 0, number = 1;
     bool changed = false, legal = false;
 
@@ -67,7 +67,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
         legal = true;
         print_currmove(list, number, i, depth);
         enter_current_line(i, 0, list);
-        update_hash_key(S::index, i, list, board, undo);
+        update_hash_key<C>(i, list, board, undo);
         key_history[1] = board.hash_key;
         if (king_attacked<O>(board)) {
             child_in_check = 1;
@@ -112,7 +112,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
     compare_bitboard(board, snapshot);
     if (legal) {
         if (changed) publish_pv(local);
-        if (!root_stopped) hash_store(best_i, board.hash_key, list, best, 3, 0, depth);
+        if (!root_stopped) hash_store(best_i, board.hash_key, list, best, FLAG_FAILED, 0, depth);
         return best;
     }
     const int s = king_attacked<C>(board) ? mated_score<C>(0) : 0;

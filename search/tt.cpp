@@ -21,6 +21,10 @@ const char* const no_memory = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 ";
 // "освобождать нечего " (nothing to free)
 const char* const nothing_to_free = "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE ";
 
+constexpr std::uint64_t BYTES_PER_MEGABYTE = 1048576;
+// The option's text before its value.
+constexpr char HASH_VALUE[] = "Hash value ";
+
 void allocate(std::uint16_t megabytes) {
     const std::uint64_t n = hash_entries_for(megabytes);
     hash_table = static_cast<T_hash_entry*>(std::calloc(std::size_t(n), sizeof(T_hash_entry)));
@@ -34,7 +38,7 @@ std::uint64_t hash_entries_for(std::uint16_t megabytes) {
     std::uint64_t m = megabytes;
     if (m == 0) m = 1;
     if (m > 1024) m = 1024;
-    const std::uint64_t e = m * 1048576 / 24;
+    const std::uint64_t e = m * BYTES_PER_MEGABYTE / sizeof(T_hash_entry);
     std::uint64_t n = 2;
     while (n * 2 <= e) n *= 2;
     return n;
@@ -66,9 +70,9 @@ void release_hash_table() {
 }
 
 std::uint16_t parse_hash_option(const char* line) {
-    const char* p = std::strstr(line, "Hash value ");
+    const char* p = std::strstr(line, HASH_VALUE);
     if (!p) return 0;
-    p += 11;
+    p += sizeof HASH_VALUE - 1;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';

@@ -14,8 +14,15 @@
 
 #include "board/colour.h"
 #include "board/move.h"
+#include "search/score.h"
+#include "search/window.h"
 
-inline constexpr std::int32_t no_score = -1000000000;
+// What a stored score says about the node that stored it.
+enum ScoreFlag : std::uint8_t {
+    FLAG_INSIDE = 1,  // inside the node's window: the node improved its bound
+    FLAG_CUT = 2,     // it caused a cut-off
+    FLAG_FAILED = 3,  // no move reached the node's window
+};
 
 struct T_hash_entry {
     std::uint32_t move_lock;
@@ -24,7 +31,7 @@ struct T_hash_entry {
     std::uint8_t move_age;
     std::uint32_t score_lock;
     std::int32_t hash_score;
-    std::uint8_t score_flag;  // 1 inside the window, 2 cut-off, 3 no move reached the window
+    std::uint8_t score_flag;  // a ScoreFlag
     std::uint8_t score_depth;
     std::uint8_t score_age;
 };
@@ -44,7 +51,7 @@ std::uint16_t parse_hash_option(const char* line);
 std::uint64_t hash_entries_for(std::uint16_t megabytes);
 
 inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& list, std::int32_t score,
-                       std::uint8_t flag, std::uint8_t ply, std::uint8_t depth_limit) {
+                       ScoreFlag flag, std::uint8_t ply, std::uint8_t depth_limit) {
     T_hash_entry& e = hash_table[key & hash_mask];
     const std::uint32_t lock = std::uint32_t(key >> 32);
     const std::uint8_t d = std::uint8_t(depth_limit - ply);
@@ -66,32 +73,27 @@ inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& lis
 // Starts loading the entry of a key that will be probed soon.
 inline void hash_prefetch(std::uint64_t key) { __builtin_prefetch(&hash_table[key & hash_mask]); }
 
-// White to move: a cut-off score at or above beta, or a bound below alpha.
-inline std::int32_t hash_probe_white(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
-                                     std::int32_t alpha, std::int32_t beta) {
-    const T_hash_entry& e = hash_table[key & hash_mask];
-    if (e.score_lock != std::uint32_t(key >> 32)) return no_score;
-    if (int(e.score_depth) < int(depth_limit) - int(ply)) return no_score;
-    if (e.score_flag == 2) return e.hash_score >= beta ? e.hash_score : no_score;
-    return e.hash_score < alpha ? e.hash_score : no_score;
-}
-
-// Black to move: the mirror image.
-inline std::int32_t hash_probe_black(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
-                                     std::int32_t alpha, std::int32_t beta) {
-    const T_hash_entry& e = hash_table[key & hash_mask];
-    if (e.score_lock != std::uint32_t(key >> 32)) return no_score;
-    if (int(e.score_depth) < int(depth_limit) - int(ply)) return no_score;
-    if (e.score_flag == 2) return e.hash_score <= alpha ? e.hash_score : no_score;
-    return e.hash_score > beta ? e.hash_score : no_score;
-}
-
-// The probe of the side to move.
+// A score with which the node of the side to move returns at once, or
+// no_score: a cut-off score that reaches the node's cut bound, or a bound
+// strictly short of the bound the node improves.
 template <Colour C>
 inline std::int32_t hash_probe(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit, std::int32_t alpha,
                                std::int32_t beta) {
-    if constexpr (C == Colour::white) return hash_probe_white(key, ply, depth_limit, alpha, beta);
-    else return hash_probe_black(key, ply, depth_limit, alpha, beta);
+    using W = Window<C>;
+    const T_hash_entry& e = hash_table[key & hash_mask];
+    if (e.score_lock != std::uint32_t(key >> 32)) return no_score;
+    if (int(e.score_depth) < int(depth_limit) - int(ply)) return no_score;
+    if (e.score_flag == FLAG_CUT) return W::reaches(e.hash_score, W::cut(alpha, beta)) ? e.hash_score : no_score;
+    return W::beyond(W::improving(alpha, beta), e.hash_score) ? e.hash_score : no_score;
+}
+
+inline std::int32_t hash_probe_white(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
+                                     std::int32_t alpha, std::int32_t beta) {
+    return hash_probe<Colour::white>(key, ply, depth_limit, alpha, beta);
+}
+inline std::int32_t hash_probe_black(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
+                                     std::int32_t alpha, std::int32_t beta) {
+    return hash_probe<Colour::black>(key, ply, depth_limit, alpha, beta);
 }
 
 // Brings the table's move for this key, if the list holds it, to index 0.

@@ -11,6 +11,7 @@
 #include "board/keys.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
+#include "search/score.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/go_cmd.h"
@@ -70,7 +71,7 @@ void fresh_session() {
     create_hash_table(1);
     clear_hash_table();
     hash_age = 0;
-    last_info_score = -999999999;
+    last_info_score = NO_REPORT_YET;
     last_info_depth = 0;
     p_PV_best_point = T_PV{};
     for (int p = 0; p < PLY_TABLE; ++p) current_line[p] = killer_1[p] = killer_2[p] = 0;

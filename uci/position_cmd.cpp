@@ -167,7 +167,7 @@ void play_move_string(T_Bitboard& board, std::string_view text) {
             generate_all_moves(board, list);
             for (unsigned i = 0; i < list.move_count; ++i) {
                 if (move_from(list.moves[i]) != from || move_to(list.moves[i]) != to) continue;
-                const bool promotion = move_kind(list.moves[i]) >= PROMOTE_KNIGHT;
+                const bool promotion = is_promotion(move_kind(list.moves[i]));
                 const char letter = text.size() > 4 ? text[4] : '\0';
                 int offset = -1;
                 if (letter == '\0' || letter == 'q') offset = 0;

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "search/ordering.h"
+#include "search/score.h"
 
-std::int32_t last_info_score = -999999999;
+std::int32_t last_info_score = NO_REPORT_YET;
 std::uint8_t last_info_depth = 0;
 
 namespace {
@@ -46,8 +47,8 @@ private:
 // length of the line being printed.
 void score_piece(Line& out, std::int32_t s, unsigned length) {
     const int distance = int(length + 1) / 2;
-    if (s > 900000) out << " score mate " << std::int64_t(distance);
-    else if (s < -900000) out << " score mate " << std::int64_t(-distance);
+    if (s > MATE_REPORT) out << " score mate " << std::int64_t(distance);
+    else if (s < -MATE_REPORT) out << " score mate " << std::int64_t(-distance);
     else out << " score cp " << std::int64_t(s);
 }
 
@@ -64,8 +65,7 @@ void move_text(Move m, char* out) {
     out[2] = char_from_file(int(t % 8));
     out[3] = char('1' + t / 8);
     out[4] = '\0';
-    if (k >= 12 && k <= 15) out[4] = char_from_piece(int(k) - 10);
-    else if (k >= 22 && k <= 25) out[4] = char_from_piece(int(k) - 20);
+    if (is_promotion(k)) out[4] = char_from_piece(int(promoted_piece(k)));
     out[5] = '\0';
 }
 

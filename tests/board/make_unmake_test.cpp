@@ -111,7 +111,7 @@ template <Colour C> void walk(T_Bitboard& board, int depth, std::string& path, T
         else if (const std::string f = record_fault(board); !f.empty()) fail(f);
         if (!out.fault.empty()) return;
 
-        update_hash_key(Side<C>::index, i, list, board, undo);
+        update_hash_key<C>(i, list, board, undo);
         T_Bitboard fresh = board;
         compute_hash_key(fresh);
         if (board.hash_key != fresh.hash_key) return fail("incremental key differs from the full key");

@@ -37,7 +37,7 @@ protected:
 
     // Stores `move` (entry 1 of a two-move list) with the given remaining
     // depth, from ply 2.
-    static void store(std::uint64_t key, Move move, std::int32_t score, std::uint8_t flag, int remaining) {
+    static void store(std::uint64_t key, Move move, std::int32_t score, ScoreFlag flag, int remaining) {
         T_move_list list{};
         list.moves[0] = move_n(60);
         list.moves[1] = move;
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, HashOption, testing::ValuesIn(option_cases),
 struct ProbeCase {
     const char* name;
     bool white;
-    std::uint8_t flag;
+    ScoreFlag flag;
     std::int32_t stored;
     std::int32_t expected;
 };
@@ -149,26 +149,26 @@ struct ProbeCase {
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
 
 const ProbeCase probe_cases[] = {
-    {"WhiteCutAtBeta", true, 2, 20, 20},
-    {"WhiteCutAboveBeta", true, 2, 25, 25},
-    {"WhiteCutBelowBeta", true, 2, 19, no_score},
-    {"WhiteCutBelowAlpha", true, 2, 5, no_score},
-    {"WhiteInsideBelowAlpha", true, 1, 9, 9},
-    {"WhiteInsideAtAlpha", true, 1, 10, no_score},
-    {"WhiteInsideInWindow", true, 1, 15, no_score},
-    {"WhiteInsideAboveBeta", true, 1, 30, no_score},
-    {"WhiteFailedBelowAlpha", true, 3, 9, 9},
-    {"WhiteFailedAtAlpha", true, 3, 10, no_score},
-    {"BlackCutAtAlpha", false, 2, 10, 10},
-    {"BlackCutBelowAlpha", false, 2, 5, 5},
-    {"BlackCutAboveAlpha", false, 2, 11, no_score},
-    {"BlackCutAboveBeta", false, 2, 25, no_score},
-    {"BlackInsideAboveBeta", false, 1, 21, 21},
-    {"BlackInsideAtBeta", false, 1, 20, no_score},
-    {"BlackInsideInWindow", false, 1, 15, no_score},
-    {"BlackInsideBelowAlpha", false, 1, 5, no_score},
-    {"BlackFailedAboveBeta", false, 3, 21, 21},
-    {"BlackFailedAtBeta", false, 3, 20, no_score},
+    {"WhiteCutAtBeta", true, FLAG_CUT, 20, 20},
+    {"WhiteCutAboveBeta", true, FLAG_CUT, 25, 25},
+    {"WhiteCutBelowBeta", true, FLAG_CUT, 19, no_score},
+    {"WhiteCutBelowAlpha", true, FLAG_CUT, 5, no_score},
+    {"WhiteInsideBelowAlpha", true, FLAG_INSIDE, 9, 9},
+    {"WhiteInsideAtAlpha", true, FLAG_INSIDE, 10, no_score},
+    {"WhiteInsideInWindow", true, FLAG_INSIDE, 15, no_score},
+    {"WhiteInsideAboveBeta", true, FLAG_INSIDE, 30, no_score},
+    {"WhiteFailedBelowAlpha", true, FLAG_FAILED, 9, 9},
+    {"WhiteFailedAtAlpha", true, FLAG_FAILED, 10, no_score},
+    {"BlackCutAtAlpha", false, FLAG_CUT, 10, 10},
+    {"BlackCutBelowAlpha", false, FLAG_CUT, 5, 5},
+    {"BlackCutAboveAlpha", false, FLAG_CUT, 11, no_score},
+    {"BlackCutAboveBeta", false, FLAG_CUT, 25, no_score},
+    {"BlackInsideAboveBeta", false, FLAG_INSIDE, 21, 21},
+    {"BlackInsideAtBeta", false, FLAG_INSIDE, 20, no_score},
+    {"BlackInsideInWindow", false, FLAG_INSIDE, 15, no_score},
+    {"BlackInsideBelowAlpha", false, FLAG_INSIDE, 5, no_score},
+    {"BlackFailedAboveBeta", false, FLAG_FAILED, 21, 21},
+    {"BlackFailedAtBeta", false, FLAG_FAILED, 20, no_score},
 };
 
 class Probe : public Table, public testing::WithParamInterface<ProbeCase> {};
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Probe, testing::ValuesIn(probe_cases),
 
 // A score stored at remaining depth 3 answers a probe that needs 3 or less.
 TEST_F(Table, DepthRule) {
-    store(KEY, move_n(1), 50, 2, 3);
+    store(KEY, move_n(1), 50, FLAG_CUT, 3);
     EXPECT_EQ(int(entry(KEY).score_depth), 3);
     struct At {
         int ply, depth_limit;
@@ -252,9 +252,9 @@ class Replacement : public Table, public testing::WithParamInterface<ReplaceCase
 TEST_P(Replacement, BothSlotsFollowTheirRules) {
     const ReplaceCase& c = GetParam();
     hash_age = c.first.age;
-    store(c.first.key, move_n(1), 111, 1, c.first.remaining);
+    store(c.first.key, move_n(1), 111, FLAG_INSIDE, c.first.remaining);
     hash_age = c.second.age;
-    store(c.second.key, move_n(2), 222, 2, c.second.remaining);
+    store(c.second.key, move_n(2), 222, FLAG_CUT, c.second.remaining);
 
     const T_hash_entry& e = entry(KEY);
     const StoreAt& m = c.move_replaced ? c.second : c.first;
@@ -266,7 +266,7 @@ TEST_P(Replacement, BothSlotsFollowTheirRules) {
     const StoreAt& s = c.score_replaced ? c.second : c.first;
     EXPECT_EQ(e.score_lock, std::uint32_t(s.key >> 32));
     EXPECT_EQ(e.hash_score, c.score_replaced ? 222 : 111);
-    EXPECT_EQ(int(e.score_flag), c.score_replaced ? 2 : 1);
+    EXPECT_EQ(int(e.score_flag), c.score_replaced ? FLAG_CUT : FLAG_INSIDE);
     EXPECT_EQ(int(e.score_depth), s.remaining);
     EXPECT_EQ(int(e.score_age), int(s.age));
 }
@@ -298,7 +298,7 @@ std::vector<unsigned> order_of(const T_move_list& list) {
 }
 
 TEST_F(Table, HashMoveComesFirstWithItsSortValue) {
-    store(KEY, move_n(5), 0, 1, 2);
+    store(KEY, move_n(5), 0, FLAG_INSIDE, 2);
     T_move_list list = numbered_list(9);
     order_hash_move(list, KEY);
     EXPECT_EQ(order_of(list), (std::vector<unsigned>{5, 0, 1, 2, 3, 4, 6, 7, 8}));
@@ -308,31 +308,31 @@ TEST_F(Table, HashMoveComesFirstWithItsSortValue) {
 
 TEST_F(Table, HashMoveOrderingLeavesListWhenNothingApplies) {
     const std::vector<unsigned> unchanged{0, 1, 2, 3, 4, 5};
-    store(KEY, move_n(3), 0, 1, 2);
+    store(KEY, move_n(3), 0, FLAG_INSIDE, 2);
 
     T_move_list list = numbered_list(6);
     order_hash_move(list, OTHER);  // the move slot belongs to another position
     EXPECT_EQ(order_of(list), unchanged);
 
-    store(ELSEWHERE, move_n(40), 0, 1, 2);
+    store(ELSEWHERE, move_n(40), 0, FLAG_INSIDE, 2);
     order_hash_move(list, ELSEWHERE);  // a move the list does not hold
     EXPECT_EQ(order_of(list), unchanged);
 
     T_move_list longer = numbered_list(7);
     longer.move_count = 6;
-    store(ELSEWHERE, move_n(6), 0, 1, 2);
+    store(ELSEWHERE, move_n(6), 0, FLAG_INSIDE, 2);
     order_hash_move(longer, ELSEWHERE);  // only entries below move_count count
     EXPECT_EQ(order_of(longer), unchanged);
     EXPECT_EQ(longer.moves[6], move_n(6));
 
-    store(ELSEWHERE, move_n(0), 0, 1, 2);
+    store(ELSEWHERE, move_n(0), 0, FLAG_INSIDE, 2);
     order_hash_move(list, ELSEWHERE);  // already first
     EXPECT_EQ(order_of(list), unchanged);
 }
 
 TEST_F(Table, ClearForgetsEveryPosition) {
-    store(KEY, move_n(4), 500, 2, 5);
-    store(ELSEWHERE, move_n(2), -500, 3, 5);
+    store(KEY, move_n(4), 500, FLAG_CUT, 5);
+    store(ELSEWHERE, move_n(2), -500, FLAG_FAILED, 5);
     clear_hash_table();
     for (const std::uint64_t key : {KEY, ELSEWHERE}) {
         EXPECT_EQ(hash_probe_white(key, 0, 1, -9999999, 9999999), no_score);
@@ -345,7 +345,7 @@ TEST_F(Table, ClearForgetsEveryPosition) {
     }
     // An emptied slot is taken by the next store whatever its old depth.
     hash_age = 1;
-    store(OTHER, move_n(3), 7, 1, 0);
+    store(OTHER, move_n(3), 7, FLAG_INSIDE, 0);
     EXPECT_EQ(entry(OTHER).hash_move, move_n(3));
     EXPECT_EQ(entry(OTHER).hash_score, 7);
 }
