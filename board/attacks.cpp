@@ -95,20 +95,13 @@ void fill(Magic (&magics)[64], const Bitboard (&multipliers)[64], Bitboard* tabl
 constexpr int rook_steps[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
 constexpr int bishop_steps[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
 
-// The tables are filled before main runs; nothing else that runs before main
-// reads them.
-struct SliderTables {
-    SliderTables() {
-        fill(rook_magics, rook_multipliers, rook_table, rook_steps);
-        fill(bishop_magics, bishop_multipliers, bishop_table, bishop_steps);
-    }
-};
-
 }  // namespace
 
 Magic rook_magics[64];
 Magic bishop_magics[64];
 
-namespace {
-const SliderTables slider_tables;
+void init_slider_tables() {
+    if (rook_magics[0].attacks) return;  // filled already
+    fill(rook_magics, rook_multipliers, rook_table, rook_steps);
+    fill(bishop_magics, bishop_multipliers, bishop_table, bishop_steps);
 }

@@ -143,6 +143,10 @@ struct Magic {
 extern Magic rook_magics[64];
 extern Magic bishop_magics[64];
 
+// Fills the slider tables; every program calls it once before it looks at
+// a position (a second call does nothing).
+void init_slider_tables();
+
 // Every square a rook (bishop) on s reaches, each ray up to and including its
 // first blocker.
 inline Bitboard rook_reach(unsigned s, Bitboard occupied) {

@@ -55,6 +55,11 @@ void init_hash_keys() {
     keys_drawn = true;
 }
 
+void draw_first_hash_keys() {
+    key_random().seed(1);
+    init_hash_keys();
+}
+
 bool hash_keys_ready() { return keys_drawn; }
 
 void compute_hash_key(T_Bitboard& board) {

@@ -48,10 +48,14 @@ private:
     int front_ = 0, rear_ = 0;
 };
 
-// The generator that the keys are drawn from; it runs on across "uci" commands.
+// The generator that the keys are drawn from; it runs on across "uci"
+// commands after the first.
 LibcRandom& key_random();
 
 void init_hash_keys();
+// Starts the generator from its beginning again and draws the first keys,
+// the ones the first "uci" of a program draws.
+void draw_first_hash_keys();
 void compute_hash_key(T_Bitboard& board);
 // After colour C has made entry `index` of the list (and the undo record
 // holds the bytes from before the move).

@@ -9,6 +9,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/interrupt.h"
+#include "search/memory.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
 #include "search/score.h"
@@ -44,11 +45,7 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
     const int balance = material_balance(board);
     compute_hash_key(board);
     const std::uint64_t key = board.hash_key;
-    start_key_history(key);
-    poll_count = 0;
-    stop_search = 0;
-    wall_check_count = 0;
-    search_total_nodes = 0;
+    start_search_memory(key);
 
     T_move_list root_list;
     generate_all_moves(board, root_list);

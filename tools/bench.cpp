@@ -8,15 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/keys.h"
-#include "search/interrupt.h"
-#include "search/ordering.h"
-#include "search/score.h"
+#include "search/memory.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
-#include "uci/report.h"
 
 namespace {
 
@@ -66,22 +64,15 @@ constexpr BenchPosition positions[] = {
 // A new session: keys from the generator's first values, a new 1 MB table,
 // and every memory the searches keep between commands back at its start.
 void fresh_session() {
-    key_random().seed(1);
-    init_hash_keys();
+    draw_first_hash_keys();
     create_hash_table(1);
-    clear_hash_table();
-    hash_age = 0;
-    last_info_score = NO_REPORT_YET;
-    last_info_depth = 0;
-    p_PV_best_point = T_PV{};
-    for (int p = 0; p < PLY_TABLE; ++p) current_line[p] = killer_1[p] = killer_2[p] = 0;
-    null_move_enabled = 0;
-    best_root_from = best_root_to = 0;
+    reset_search_memory();
 }
 
 }  // namespace
 
 int main() {
+    init_slider_tables();
     // The engine's reports go to the void; the bench writes to the real stdout.
     std::fflush(stdout);
     const int out = dup(STDOUT_FILENO);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/perft.h"
 #include "uci/position_cmd.h"
 #include "uci/report.h"
@@ -33,6 +34,7 @@ template <Colour C> std::uint64_t divide(T_Bitboard& board, int depth) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    init_slider_tables();
     if (argc < 3) {
         std::fprintf(stderr, "usage: perft DEPTH FEN [--divide]\n");
         return 2;

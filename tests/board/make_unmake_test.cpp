@@ -21,10 +21,6 @@ namespace {
 
 std::string square_name(unsigned s) { return {char('a' + s % 8), char('1' + s / 8)}; }
 
-void ensure_keys() {
-    if (!hash_keys_ready()) init_hash_keys();
-}
-
 // Index of the move written as text ("e7e8q" for promotions) in the list.
 std::uint8_t find_move(const T_move_list& list, const std::string& text) {
     for (unsigned i = 0; i < list.move_count; ++i)
@@ -166,7 +162,6 @@ const TreeCase tree_cases[] = {
 
 class MakeUnmakeTree : public testing::TestWithParam<TreeCase> {
 protected:
-    static void SetUpTestSuite() { ensure_keys(); }
 };
 
 TEST_P(MakeUnmakeTree, KeysAndRecordsHoldAtEveryNode) {
@@ -193,7 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Positions, MakeUnmakeTree, testing::ValuesIn(tree_cases
 
 class MakeUnmake : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ensure_keys(); }
 };
 
 TEST_F(MakeUnmake, DoubleStepSetsEnPassantAndUnmakeRestoresOldBytes) {
@@ -248,7 +242,6 @@ struct RightsCase {
 
 class CastlingRights : public testing::TestWithParam<RightsCase> {
 protected:
-    static void SetUpTestSuite() { ensure_keys(); }
 };
 
 // Makes the move, hands the board after it (and the board before) to the
@@ -355,7 +348,6 @@ struct MaterialCase {
 
 class MoveMaterial : public testing::TestWithParam<MaterialCase> {
 protected:
-    static void SetUpTestSuite() { ensure_keys(); }
 };
 
 TEST_P(MoveMaterial, CountersFollowTheMoveAndComeBack) {
@@ -421,7 +413,6 @@ TEST_F(MakeUnmake, KingCaptureIsMadeAndTakenBack) {
 
 class HashKey : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ensure_keys(); }
 };
 
 TEST_F(HashKey, IsTheXorOfPieceKeysAndStateConstants) {

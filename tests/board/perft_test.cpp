@@ -170,12 +170,7 @@ template <Colour C> std::string compare_with_mirror(T_Bitboard& board, int depth
     return "";
 }
 
-class ColourMirror : public testing::TestWithParam<EpdLine> {
-protected:
-    static void SetUpTestSuite() {
-        if (!hash_keys_ready()) init_hash_keys();
-    }
-};
+class ColourMirror : public testing::TestWithParam<EpdLine> {};
 
 TEST_P(ColourMirror, MirroredPositionHasTheSameCounts) {
     const EpdLine& line = GetParam();

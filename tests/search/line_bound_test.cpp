@@ -7,6 +7,7 @@
 
 #include "board/keys.h"
 #include "search/interrupt.h"
+#include "search/memory.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
 #include "search/search.h"
@@ -21,15 +22,8 @@ const char* const CHECKS = "3k4/8/8/1q5r/8/8/R6Q/3K4 w - - 0 1";
 class LineBound : public testing::Test {
 protected:
     void SetUp() override {
-        if (!hash_keys_ready()) init_hash_keys();
-        if (!hash_table) create_hash_table(1);
-        clear_hash_table();
-        clear_killers();
-        stop_search = 0;
-        poll_count = 0;
-        time_limit = 0;
-        wall_deadline = 0;
-        null_move_enabled = 1;
+        reset_search_memory();
+        null_move_enabled = 1;  // as the root search sets it
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/move.h"
+#include "search/memory.h"
 #include "search/ordering.h"
 
 namespace {
@@ -46,23 +47,8 @@ std::string names(const T_move_list& list) {
 
 class SearchMemories : public testing::Test {
 protected:
-    void SetUp() override {
-        std::copy(std::begin(killer_1), std::end(killer_1), saved_k1_);
-        std::copy(std::begin(killer_2), std::end(killer_2), saved_k2_);
-        std::copy(std::begin(current_line), std::end(current_line), saved_line_);
-        saved_pv_ = p_PV_best_point;
-        clear_killers();
-    }
-    void TearDown() override {
-        std::copy(std::begin(saved_k1_), std::end(saved_k1_), killer_1);
-        std::copy(std::begin(saved_k2_), std::end(saved_k2_), killer_2);
-        std::copy(std::begin(saved_line_), std::end(saved_line_), current_line);
-        p_PV_best_point = saved_pv_;
-    }
-
-private:
-    Move saved_k1_[PLY_TABLE], saved_k2_[PLY_TABLE], saved_line_[PLY_TABLE];
-    T_PV saved_pv_{};
+    void SetUp() override { reset_search_memory(); }
+    void TearDown() override { reset_search_memory(); }
 };
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/move.h"
+#include "search/memory.h"
 #include "search/tt.h"
 #include "support/child_process.h"
 #include "support/paths.h"
@@ -26,13 +27,12 @@ class Table : public testing::Test {
 protected:
     void SetUp() override {
         create_hash_table(1);
-        clear_hash_table();
+        reset_search_memory();
         hash_age = 1;
     }
     void TearDown() override {
         create_hash_table(1);
-        clear_hash_table();
-        hash_age = 0;
+        reset_search_memory();
     }
 
     // Stores `move` (entry 1 of a two-move list) with the given remaining

@@ -174,7 +174,6 @@ bool insufficient_material(const T_Bitboard& board) {
 }
 
 GameRecord play_game(const GameSetup& setup) {
-    if (!hash_keys_ready()) init_hash_keys();
     const std::int64_t game_start = now_us();
     GameRecord record;
     const TimeControl& tc = setup.clock;

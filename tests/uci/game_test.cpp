@@ -49,7 +49,6 @@ void expect_clean_game(const GameRecord& game) {
 }
 
 T_Bitboard position_from(const std::string& fen) {
-    if (!hash_keys_ready()) init_hash_keys();
     T_Bitboard board{};
     set_position(board, "position fen " + fen);
     return board;

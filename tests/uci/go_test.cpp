@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/keys.h"
+#include "search/memory.h"
 #include "search/tt.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
@@ -116,17 +117,11 @@ TEST(GoParameters, ConvertsMillisecondsAndKeepsDefaults) {
 class GoCommandAge : public testing::Test {
 protected:
     void SetUp() override {
-        init_hash_keys();
         create_hash_table(1);
-        clear_hash_table();
-        hash_age = 0;  // as after "uci"
+        reset_search_memory();  // as after "uci"
         set_position(board_, "position startpos");
     }
-    void TearDown() override {
-        create_hash_table(1);
-        clear_hash_table();
-        hash_age = 0;
-    }
+    void TearDown() override { reset_search_memory(); }
 
     // Runs `count` "go depth 1" commands; returns their output.
     std::string run_go(int count) {

@@ -51,10 +51,6 @@ std::string join_moves(const std::vector<std::string>& moves) {
 
 class PositionCommand : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!hash_keys_ready()) init_hash_keys();
-    }
-
     // Runs the command and returns what it printed.
     std::string run(std::string_view line) {
         testing::internal::CaptureStdout();

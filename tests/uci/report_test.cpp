@@ -9,6 +9,7 @@
 
 #include "board/move.h"
 #include "search/interrupt.h"
+#include "search/memory.h"
 #include "search/ordering.h"
 #include "uci/report.h"
 
@@ -38,24 +39,12 @@ T_PV line_of(std::vector<Move> moves, std::int32_t score_move) {
     return pv;
 }
 
-// Keeps the report memories of the program as they were.
+// Every test starts, and leaves the program, with the report memories of a
+// fresh program.
 class Reports : public testing::Test {
 protected:
-    void SetUp() override {
-        saved_score_ = last_info_score;
-        saved_depth_ = last_info_depth;
-        saved_pv_ = p_PV_best_point;
-    }
-    void TearDown() override {
-        last_info_score = saved_score_;
-        last_info_depth = saved_depth_;
-        p_PV_best_point = saved_pv_;
-    }
-
-private:
-    std::int32_t saved_score_ = 0;
-    std::uint8_t saved_depth_ = 0;
-    T_PV saved_pv_{};
+    void SetUp() override { reset_search_memory(); }
+    void TearDown() override { reset_search_memory(); }
 };
 
 // ---------------------------------------------------------------------------
