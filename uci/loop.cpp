@@ -6,6 +6,7 @@
 
 #include "board/keys.h"
 #include "search/interrupt.h"
+#include "search/memory.h"
 #include "search/tt.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
@@ -13,6 +14,7 @@
 namespace {
 
 char command_line[LINE_LIMIT];
+bool uci_seen = false;
 
 void say(const char* text) {
     std::fputs(text, stdout);
@@ -25,20 +27,23 @@ void handshake() {
     say("id name Valdrik\n");
     say("id author Doruvek\n");
     say("option name Hash type spin default 1 min 1 max 1024\n");
-    init_hash_keys();
+    // The first "uci" draws the generator's first keys, whether or not
+    // ensure_keys drew them already; every later one draws the next set.
+    if (uci_seen) init_hash_keys();
+    else draw_first_hash_keys();
+    uci_seen = true;
     create_hash_table(1);
-    clear_hash_table();
-    hash_age = 0;
+    reset_table_memory();
     say("uciok \n");
 }
 
 // A "position" or "go" before any "uci" must not search on empty keys: draw
-// them (and empty the table) as "uci" would, silently.
+// them (and empty the table) as "uci" would, silently. They are the keys
+// the first "uci" draws again.
 void ensure_keys() {
     if (hash_keys_ready()) return;
-    init_hash_keys();
-    clear_hash_table();
-    hash_age = 0;
+    draw_first_hash_keys();
+    reset_table_memory();
 }
 
 }  // namespace
@@ -67,8 +72,7 @@ int command_loop(T_Bitboard& board) {
             release_hash_table();
             std::exit(1);
         } else if (!std::strcmp(line, "ucinewgame")) {
-            hash_age = 0;
-            clear_hash_table();
+            reset_table_memory();
         } else if (begins_with(line, "debug ") || !std::strcmp(line, "ponderhit") || !std::strcmp(line, "stop")) {
             // accepted, nothing to do
         } else {

@@ -116,6 +116,23 @@ TEST(CommandLoopSearch, SecondHandshakeKeepsTheBoard) {
     EXPECT_EQ(out.substr(out.size() - std::string(READYOK).size()), READYOK);
 }
 
+// A "position" before the first "uci" draws keys early, but the first "uci"
+// draws the generator's first keys again: everything after its handshake is
+// what a session that starts with "uci" prints. (With the early keys kept,
+// or a second set drawn, the table collides elsewhere and this search
+// prints other lines.)
+TEST(CommandLoopSearch, FirstHandshakeDrawsTheFirstKeys) {
+    const std::string session = "position startpos moves e2e4 e7e5\ngo depth 8\n";
+    int s1 = -2, s2 = -2;
+    const std::string plain = run_engine("uci\n" + session, &s1);
+    const std::string early = run_engine("position startpos\nuci\n" + session, &s2);
+    ASSERT_EQ(plain.substr(0, std::string(HANDSHAKE).size()), HANDSHAKE);
+    EXPECT_EQ(mask_nps(early), mask_nps(plain));
+    EXPECT_EQ(count_lines(plain, "bestmove "), 1);
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(s2, 0);
+}
+
 // ---------------------------------------------------------------------------
 // "position" through the protocol. "go depth 0" answers the first legal move
 // of the position in generation order, which shows which position the line
