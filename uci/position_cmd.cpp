@@ -29,28 +29,29 @@ bool placement_reachable(const T_Bitboard& b) {
     return true;
 }
 
-}  // namespace
-
-bool read_fen(T_Bitboard& out, std::string_view text) {
-    T_Bitboard b = out;
-    const std::size_t n = text.size();
+// The text of a FEN and a reading position in it; past the end it reads '\0'.
+struct FenReader {
+    std::string_view text;
     std::size_t i = 0;
-    auto at = [&](std::size_t k) { return k < n ? text[k] : '\0'; };
 
+    char at(std::size_t k) const { return k < text.size() ? text[k] : '\0'; }
+    bool more() const { return i < text.size(); }
+    void skip_blanks() {
+        while (more() && text[i] == ' ') ++i;
+    }
+};
+
+// Piece placement, rank 8 first. False when a piece lands off the board, on
+// a square taken by the other colour, or the placement cannot be a position.
+bool read_placement(T_Bitboard& b, FenReader& in) {
     for (Bitboard& s : b.white_piece) s = 0;
     for (Bitboard& s : b.black_piece) s = 0;
     b.all_piece = b.all_white_piece = b.all_black_piece = 0;
     for (int s = 0; s < 64; ++s) b.white_name_from_coord[s] = b.black_name_from_coord[s] = 0;
 
-    // Skip the leading word ("fen") and the blanks after it.
-    if (at(i) != ' ')
-        while (i < n && text[i] != ' ') ++i;
-    while (i < n && text[i] == ' ') ++i;
-
-    // Piece placement, rank 8 first.
     int r = 0, j = 0;
-    for (; i < n && text[i] != ' '; ++i) {
-        const char c = text[i];
+    for (; in.more() && in.text[in.i] != ' '; ++in.i) {
+        const char c = in.text[in.i];
         if (c == '/') {
             ++r;
             j = 0;
@@ -97,19 +98,26 @@ bool read_fen(T_Bitboard& out, std::string_view text) {
     // A square holding pieces of both colours cannot be a position either.
     if (b.all_white_piece & b.all_black_piece) return false;
     b.all_piece = b.all_white_piece | b.all_black_piece;
-    if (!placement_reachable(b)) return false;
+    return placement_reachable(b);
+}
 
-    // Side to move.
-    while (i < n && text[i] == ' ') ++i;
-    const std::size_t side_at = i;
-    if (at(i) == 'w') b.colour_move = 1;
-    else if (at(i) == 'b') b.colour_move = 0;
+// Side to move: "w" or "b"; any other letter keeps the side the board had.
+// Returns where the field starts.
+std::size_t read_side_to_move(T_Bitboard& b, FenReader& in) {
+    in.skip_blanks();
+    const std::size_t side_at = in.i;
+    if (in.at(in.i) == 'w') b.colour_move = 1;
+    else if (in.at(in.i) == 'b') b.colour_move = 0;
+    return side_at;
+}
 
-    // Castling, read from two characters past the side-to-move letter.
+// Castling, read from two characters past the side-to-move letter. A right
+// is kept only with the king and that rook on their start squares.
+void read_castling(T_Bitboard& b, FenReader& in, std::size_t side_at) {
     b.castling_K = b.castling_Q = b.castling_k = b.castling_q = 0;
-    i = side_at < n ? side_at + 2 : n;
-    for (; i < n && text[i] != ' '; ++i) {
-        switch (text[i]) {
+    in.i = side_at < in.text.size() ? side_at + 2 : in.text.size();
+    for (; in.more() && in.text[in.i] != ' '; ++in.i) {
+        switch (in.text[in.i]) {
         case 'K': b.castling_K = 1; break;
         case 'Q': b.castling_Q = 1; break;
         case 'k': b.castling_k = 1; break;
@@ -117,40 +125,52 @@ bool read_fen(T_Bitboard& out, std::string_view text) {
         default: break;
         }
     }
-    // A right is kept only with the king and that rook on their start squares.
     if (b.white_name_from_coord[E1] != KING) b.castling_K = b.castling_Q = 0;
     if (b.white_name_from_coord[H1] != ROOK) b.castling_K = 0;
     if (b.white_name_from_coord[A1] != ROOK) b.castling_Q = 0;
     if (b.black_name_from_coord[E8] != KING) b.castling_k = b.castling_q = 0;
     if (b.black_name_from_coord[H8] != ROOK) b.castling_k = 0;
     if (b.black_name_from_coord[A8] != ROOK) b.castling_q = 0;
+}
 
-    // En passant.
-    while (i < n && text[i] == ' ') ++i;
+// En passant. The target is kept only when the pawn that made the double
+// step stands just beyond it, seen from the side to move.
+void read_en_passant(T_Bitboard& b, FenReader& in) {
+    in.skip_blanks();
     b.taking_passage_yes = 0;
     b.taking_passage_x = 0;
-    if (i < n) {
-        if (text[i] == '-') {
-            b.taking_passage_y = 0;
-        } else {
-            const int x = file_from_char(text[i]);
-            const int y = rank_from_char(at(i + 1));
-            b.taking_passage_yes = 1;
-            b.taking_passage_x = std::uint8_t(x);
-            b.taking_passage_y = std::uint8_t(y);
-            // Kept only when the pawn that made the double step stands just
-            // beyond the target square, seen from the side to move.
-            bool valid = false;
-            if (x >= 0 && y >= 0) {
-                const int e = 8 * y + x;
-                if (b.colour_move == 1 && y == 5) valid = b.black_name_from_coord[e - 8] == PAWN;
-                if (b.colour_move == 0 && y == 2) valid = b.white_name_from_coord[e + 8] == PAWN;
-            }
-            if (!valid) b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
-        }
-    } else {
+    if (!in.more() || in.text[in.i] == '-') {
         b.taking_passage_y = 0;
+        return;
     }
+    const int x = file_from_char(in.text[in.i]);
+    const int y = rank_from_char(in.at(in.i + 1));
+    b.taking_passage_yes = 1;
+    b.taking_passage_x = std::uint8_t(x);
+    b.taking_passage_y = std::uint8_t(y);
+    bool valid = false;
+    if (x >= 0 && y >= 0) {
+        const int e = 8 * y + x;
+        if (b.colour_move == 1 && y == 5) valid = b.black_name_from_coord[e - 8] == PAWN;
+        if (b.colour_move == 0 && y == 2) valid = b.white_name_from_coord[e + 8] == PAWN;
+    }
+    if (!valid) b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+}
+
+}  // namespace
+
+bool read_fen(T_Bitboard& out, std::string_view text) {
+    T_Bitboard b = out;
+    FenReader in{text};
+    // Skip the leading word ("fen") and the blanks after it.
+    if (in.at(0) != ' ')
+        while (in.more() && text[in.i] != ' ') ++in.i;
+    in.skip_blanks();
+
+    if (!read_placement(b, in)) return false;
+    const std::size_t side_at = read_side_to_move(b, in);
+    read_castling(b, in, side_at);
+    read_en_passant(b, in);
     out = b;
     return true;
 }
