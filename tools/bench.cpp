@@ -13,6 +13,7 @@
 #include "search/memory.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "tools/tool_args.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
 
@@ -69,9 +70,19 @@ void fresh_session() {
     reset_search_memory();
 }
 
+constexpr const char* usage =
+    "usage: bench\n"
+    "Searches a fixed set of positions, each to its own depth as a fresh session, and prints\n"
+    "on standard output one line per position, the node total (\"nodes N\") and the speed (\"nps N\").\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (asks_for_help(argv[1])) return show_usage(usage);
+        return refuse("bench", std::string(looks_like_flag(argv[1]) ? "unknown flag: " : "unexpected argument: ") + argv[1],
+                      usage);
+    }
     init_slider_tables();
     // The engine's reports go to the void; the bench writes to the real stdout.
     std::fflush(stdout);

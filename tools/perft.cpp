@@ -2,12 +2,12 @@
 // engine's own generators, make, king test and unmake.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "board/attacks.h"
 #include "board/perft.h"
+#include "tools/tool_args.h"
 #include "uci/position_cmd.h"
 #include "uci/report.h"
 
@@ -31,33 +31,38 @@ template <Colour C> std::uint64_t divide(T_Bitboard& board, int depth) {
     return total;
 }
 
+constexpr const char* usage =
+    "usage: perft DEPTH FEN [--divide]\n"
+    "  DEPTH     a whole number from 1 up\n"
+    "  FEN       the position, as one quoted word or as its separate fields\n"
+    "  --divide  first print each legal move with its own count\n"
+    "The count is the last line of standard output; time and speed go to standard error.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    init_slider_tables();
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: perft DEPTH FEN [--divide]\n");
-        return 2;
-    }
-    const int depth = std::atoi(argv[1]);
+    for (int i = 1; i < argc; ++i)
+        if (asks_for_help(argv[i])) return show_usage(usage);
+    if (argc < 2) return refuse("perft", "no depth given", usage);
+    int depth = 0;
+    if (!read_positive_int(argv[1], depth))
+        return refuse("perft", std::string("the depth must be a whole number from 1 up: ") + argv[1], usage);
     bool split = false;
     std::string fen = "fen";
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--divide") == 0) split = true;
+        else if (looks_like_flag(argv[i])) return refuse("perft", std::string("unknown flag: ") + argv[i], usage);
         else fen += std::string(" ") + argv[i];
     }
+    if (fen == "fen") return refuse("perft", "no position given", usage);
+    init_slider_tables();
     T_Bitboard board{};
-    if (!read_fen(board, fen)) {
-        std::fprintf(stderr, "perft: not a position: %s\n", fen.c_str() + 4);
-        return 2;
-    }
+    if (!read_fen(board, fen)) return refuse("perft", "not a position: " + fen.substr(4), usage);
     const auto start = std::chrono::steady_clock::now();
-    std::uint64_t total = 1;
-    if (depth > 0) {
-        if (!split) total = perft(board, depth);
-        else if (board.colour_move == 1) total = divide<Colour::white>(board, depth);
-        else total = divide<Colour::black>(board, depth);
-    }
+    std::uint64_t total = 0;
+    if (!split) total = perft(board, depth);
+    else if (board.colour_move == 1) total = divide<Colour::white>(board, depth);
+    else total = divide<Colour::black>(board, depth);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "time %.3f s, nps %.0f\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);
     std::printf("%llu\n", static_cast<unsigned long long>(total));
