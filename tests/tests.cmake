@@ -43,3 +43,7 @@ if(ENGINE_SANITIZE)
   add_variant("_asan" ${SAN_FLAGS})
   add_test_variant("_asan" ${SAN_FLAGS})
 endif()
+
+# The install step puts exactly the four programs in DIR/bin.
+add_test(NAME Install.PutsTheFourProgramsInBin
+         COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/tests/install_check.cmake)
