@@ -29,6 +29,31 @@ inline void ray_quiet(unsigned piece, unsigned s, Bitboard to, std::uint8_t& n, 
     for (Bitboard t = to & RayInfo<R>::table[s]; t; t &= t - 1) add_quiet_move(piece, s, bit_scan_forward(t), n, list);
 }
 
+// Castling on either wing: the right, empty squares between king and rook,
+// and none of the king's three squares attacked.
+template <Colour C> inline bool may_castle_queen_side(const T_Bitboard& board) {
+    using S = Side<C>;
+    constexpr int h = S::king_home;
+    return S::castle_queen(board) && !(board.all_piece & S::queen_side_empty) &&
+           !square_attacked_by<S::them>(h - 2, board) && !square_attacked_by<S::them>(h - 1, board) &&
+           !square_attacked_by<S::them>(h, board);
+}
+template <Colour C> inline bool may_castle_king_side(const T_Bitboard& board) {
+    using S = Side<C>;
+    constexpr int h = S::king_home;
+    return S::castle_king(board) && !(board.all_piece & S::king_side_empty) &&
+           !square_attacked_by<S::them>(h, board) && !square_attacked_by<S::them>(h + 1, board) &&
+           !square_attacked_by<S::them>(h + 2, board);
+}
+
+// The single and double steps of the pawns in `pawns`, last rank excluded.
+template <Colour C> inline Bitboard pawn_step_targets(Bitboard pawns, Bitboard empty) {
+    using S = Side<C>;
+    const Bitboard single = S::forward(pawns) & empty;
+    const Bitboard twice = S::forward(S::forward(pawns & S::double_step_rank) & empty) & empty;
+    return (single | twice) & ~S::last_rank;
+}
+
 }  // namespace movegen_detail
 
 template <Colour C> inline void generate_captures(const T_Bitboard& board, T_move_list& list) {
@@ -131,14 +156,8 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
         const unsigned k = bit_scan_forward(own[KING]);
         for (Bitboard t = king_attacks[k] & empty; t; t &= t - 1) add_quiet_move(KING, k, bit_scan_forward(t), n, list);
         constexpr int h = S::king_home;
-        if (S::castle_queen(board) && !(board.all_piece & S::queen_side_empty) &&
-            !square_attacked_by<S::them>(h - 2, board) && !square_attacked_by<S::them>(h - 1, board) &&
-            !square_attacked_by<S::them>(h, board))
-            add_move(KING, CASTLE_QUEEN, k, h - 2, 0, n, list);
-        if (S::castle_king(board) && !(board.all_piece & S::king_side_empty) &&
-            !square_attacked_by<S::them>(h, board) && !square_attacked_by<S::them>(h + 1, board) &&
-            !square_attacked_by<S::them>(h + 2, board))
-            add_move(KING, CASTLE_KING, k, h + 2, 0, n, list);
+        if (may_castle_queen_side<C>(board)) add_move(KING, CASTLE_QUEEN, k, h - 2, 0, n, list);
+        if (may_castle_king_side<C>(board)) add_move(KING, CASTLE_KING, k, h + 2, 0, n, list);
     }
     const Bitboard occ = board.all_piece;
     for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
@@ -175,14 +194,39 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
     }
     for (Bitboard b = own[PAWN]; b; b &= b - 1) {
         const unsigned p = bit_scan_forward(b);
-        const Bitboard bit = square_bit[p];
-        const Bitboard single = S::forward(bit) & empty;
-        const Bitboard twice = S::forward(S::forward(bit & S::double_step_rank) & empty) & empty;
         // Steps onto the last rank are promotions, generated with the captures.
-        for (Bitboard t = (single | twice) & ~S::last_rank; t; t &= t - 1)
+        for (Bitboard t = pawn_step_targets<C>(square_bit[p], empty); t; t &= t - 1)
             add_quiet_move(PAWN, p, bit_scan_forward(t), n, list);
     }
     list.move_count = n;
+}
+
+// Whether generate_quiet<C> would list move m in this position. The node
+// search tries the table move and the killers before the quiet moves exist;
+// this tells it which of them are in the list it would have had.
+template <Colour C> inline bool is_quiet_move(const T_Bitboard& board, Move m) {
+    using namespace movegen_detail;
+    using S = Side<C>;
+    const unsigned piece = move_piece(m), kind = move_kind(m), from = move_from(m), to = move_to(m);
+    if (m != make_move_word(piece, kind, from, to, 0) || piece < PAWN || piece > KING) return false;
+    const Bitboard* own = S::own_pieces(board);
+    if (!(own[piece] & square_bit[from]) || (board.all_piece & square_bit[to])) return false;
+    // Only the lowest king of a side moves.
+    if (piece == KING && from != bit_scan_forward(own[KING])) return false;
+    const Bitboard occ = board.all_piece, target = square_bit[to];
+    if (kind == CASTLE_QUEEN)
+        return piece == KING && int(to) == S::king_home - 2 && may_castle_queen_side<C>(board);
+    if (kind == CASTLE_KING)
+        return piece == KING && int(to) == S::king_home + 2 && may_castle_king_side<C>(board);
+    if (kind != QUIET) return false;
+    switch (piece) {
+    case PAWN: return pawn_step_targets<C>(square_bit[from], ~occ) & target;
+    case KNIGHT: return knight_attacks[from] & target;
+    case BISHOP: return bishop_reach(from, occ) & target;
+    case ROOK: return rook_reach(from, occ) & target;
+    case QUEEN: return (rook_reach(from, occ) | bishop_reach(from, occ)) & target;
+    default: return king_attacks[from] & target;
+    }
 }
 
 // The full list of the side to move: captures first, then quiet moves.

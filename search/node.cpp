@@ -178,11 +178,8 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 
     // All moves, in order: table move, best capture, killers, other captures, quiet moves.
     T_move_list list;
-    generate_captures<C>(board, list);
-    generate_quiet<C>(board, list);
-    sort_captures(list);
-    order_killers(list, ply, (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0);
-    order_hash_move(list, key);
+    DeferredQuiets deferred;
+    order_node_moves<C>(board, list, ply, key, deferred);
     const int late_move_start = int(list.capture_count) + 2;
 
     int best = W::worst;
@@ -192,7 +189,12 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     local.pv_length = 0;
     local.score_move = 0;
     T_undo undo;
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
+    for (std::uint8_t i = 0;; ++i) {
+        if (i == list.move_count) {
+            if (!deferred.pending) break;
+            add_deferred_quiets<C>(board, list, deferred);
+            if (i == list.move_count) break;
+        }
         make_move<C>(i, undo, list.moves, board);
         if (king_attacked<C>(board)) {
             unmake_move<C>(i, undo, list.moves, board);

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "board/move.h"
+#include "board/movegen.h"
 #include "search/ply.h"
+#include "search/tt.h"
 
 struct T_PV {
     Move pv_moves[MAX_PV];
@@ -68,3 +70,66 @@ inline void copy_pv(const T_PV& from, T_PV& to) {
 
 inline void take_pv(T_PV& local) { copy_pv(p_PV_best_point, local); }
 inline void publish_pv(const T_PV& local) { copy_pv(local, p_PV_best_point); }
+
+// The move order of a node: table move, best capture, killers, other
+// captures, quiet moves. The quiet moves are generated only when the move
+// loop reaches them, since most nodes are cut off before; the table move and
+// the killers among them are found with a validity test, placed exactly where
+// the full list would have them and left out when the rest is generated.
+struct DeferredQuiets {
+    Move picked[3];
+    std::uint8_t picked_count;
+    bool pending;  // the rest of the quiet moves is still to be generated
+
+    bool holds(Move m) const {
+        for (unsigned j = 0; j < picked_count; ++j)
+            if (picked[j] == m) return true;
+        return false;
+    }
+};
+
+template <Colour C>
+inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, std::uint64_t key,
+                             DeferredQuiets& deferred) {
+    generate_captures<C>(board, list);
+    sort_captures(list);
+    const std::uint8_t start = (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0;
+    deferred.picked_count = 0;
+    for (const Move m : {killer_1[ply], killer_2[ply], hash_move_of(key)})
+        if (m && !deferred.holds(m) && is_quiet_move<C>(board, m)) deferred.picked[deferred.picked_count++] = m;
+    // A second killer that is not brought forward past the first killer's
+    // place stays behind the first quiet move of the full list: that order
+    // needs the whole list.
+    if (list.capture_count <= start && deferred.holds(killer_2[ply]) && !deferred.holds(killer_1[ply])) {
+        generate_quiet<C>(board, list);
+        deferred.picked_count = 0;
+        deferred.pending = false;
+    } else {
+        std::uint8_t n = list.move_count;
+        for (unsigned j = 0; j < deferred.picked_count; ++j) {
+            list.moves[n] = deferred.picked[j];
+            list.sort_values[n] = std::int32_t(move_kind(deferred.picked[j]));
+            ++n;
+        }
+        list.move_count = n;
+        deferred.pending = true;
+    }
+    order_killers(list, ply, start);
+    order_hash_move(list, key);
+}
+
+// Appends the quiet moves that were not placed in front, in generation order.
+template <Colour C> inline void add_deferred_quiets(const T_Bitboard& board, T_move_list& list, DeferredQuiets& deferred) {
+    const unsigned first = list.move_count;
+    generate_quiet<C>(board, list);
+    deferred.pending = false;
+    if (!deferred.picked_count) return;
+    unsigned kept = first;
+    for (unsigned j = first; j < list.move_count; ++j) {
+        if (deferred.holds(list.moves[j])) continue;
+        list.moves[kept] = list.moves[j];
+        list.sort_values[kept] = list.sort_values[j];
+        ++kept;
+    }
+    list.move_count = std::uint8_t(kept);
+}

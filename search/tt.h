@@ -96,6 +96,12 @@ inline std::int32_t hash_probe_black(std::uint64_t key, std::uint8_t ply, std::u
     return hash_probe<Colour::black>(key, ply, depth_limit, alpha, beta);
 }
 
+// The table's move for this key, or 0 when its entry holds another position's.
+inline Move hash_move_of(std::uint64_t key) {
+    const T_hash_entry& e = hash_table[key & hash_mask];
+    return e.move_lock == std::uint32_t(key >> 32) ? e.hash_move : 0;
+}
+
 // Brings the table's move for this key, if the list holds it, to index 0.
 inline void order_hash_move(T_move_list& list, std::uint64_t key) {
     const T_hash_entry& e = hash_table[key & hash_mask];

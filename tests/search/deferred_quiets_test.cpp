@@ -1,0 +1,203 @@
+// The node's move order with quiet moves generated only when reached: the
+// validity test of a single quiet move, and the order itself, which must be
+// the order of the full list for every table move and pair of killers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "search/ordering.h"
+#include "search/tt.h"
+#include "support/board_support.h"
+#include "uci/report.h"
+
+namespace {
+
+// Positions with castling on both wings, en passant, promotions, pins and
+// checks; the walks below visit every position two plies from each.
+const char* const roots[] = {
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1",
+    "4k3/1P6/8/8/8/8/6p1/4K2R b K - 0 1",
+};
+
+T_Bitboard after(const T_Bitboard& board, Move m) {
+    T_Bitboard next = board;
+    const Move moves[1] = {m};
+    std::uint8_t i = 0;
+    T_undo undo;
+    if (board.colour_move == 1) make_move_white(i, undo, moves, next);
+    else make_move_black(i, undo, moves, next);
+    return next;
+}
+
+void walk(const T_Bitboard& board, int depth, std::vector<T_Bitboard>& out) {
+    out.push_back(board);
+    if (depth == 0) return;
+    for (const Move m : legal_moves(board)) walk(after(board, m), depth - 1, out);
+}
+
+std::vector<Move> quiet_part(const T_Bitboard& board) {
+    const T_move_list list = full_list(board);
+    return std::vector<Move>(list.moves + list.capture_count, list.moves + list.move_count);
+}
+
+bool is_quiet(const T_Bitboard& board, Move m) {
+    return board.colour_move == 1 ? is_quiet_move<Colour::white>(board, m) : is_quiet_move<Colour::black>(board, m);
+}
+
+TEST(QuietMoveTest, AcceptsExactlyTheMovesOfTheQuietGenerator) {
+    for (const char* fen : roots) {
+        std::vector<T_Bitboard> positions;
+        walk(load_position(fen), 2, positions);
+        // Candidates: every move word any of these positions lists, quiet or
+        // not, and the quiet ones with a captured piece written in.
+        std::set<Move> candidates;
+        for (const T_Bitboard& b : positions) {
+            const T_move_list list = full_list(b);
+            for (unsigned i = 0; i < list.move_count; ++i) {
+                candidates.insert(list.moves[i]);
+                if (i >= list.capture_count) candidates.insert(list.moves[i] | PAWN);
+            }
+        }
+        for (const T_Bitboard& b : positions) {
+            const std::vector<Move> quiet = quiet_part(b);
+            for (const Move m : candidates) {
+                const bool listed = std::find(quiet.begin(), quiet.end(), m) != quiet.end();
+                ASSERT_EQ(is_quiet(b, m), listed) << fen << " after a walk, move " << move_text(m);
+            }
+        }
+    }
+}
+
+// The order of the full list: every move generated, then the captures
+// sorted, the killers and the table move brought forward.
+std::vector<Move> full_order(const T_Bitboard& board, std::uint8_t ply, std::uint64_t key) {
+    T_move_list list = full_list(board);
+    sort_captures(list);
+    order_killers(list, ply, (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0);
+    order_hash_move(list, key);
+    return std::vector<Move>(list.moves, list.moves + list.move_count);
+}
+
+// The order the node search visits, generating the rest of the quiet
+// moves when it reaches the end of what it has.
+std::vector<Move> deferred_order(const T_Bitboard& board, std::uint8_t ply, std::uint64_t key, std::size_t& front) {
+    T_move_list list;
+    DeferredQuiets deferred;
+    std::vector<Move> order;
+    if (board.colour_move == 1) order_node_moves<Colour::white>(board, list, ply, key, deferred);
+    else order_node_moves<Colour::black>(board, list, ply, key, deferred);
+    front = list.move_count;
+    for (unsigned i = 0;; ++i) {
+        if (i == list.move_count) {
+            if (!deferred.pending) break;
+            if (board.colour_move == 1) add_deferred_quiets<Colour::white>(board, list, deferred);
+            else add_deferred_quiets<Colour::black>(board, list, deferred);
+            if (i == list.move_count) break;
+        }
+        order.push_back(list.moves[i]);
+    }
+    return order;
+}
+
+class NodeOrder : public testing::Test {
+protected:
+    void SetUp() override {
+        create_hash_table(1);
+        clear_hash_table();
+        std::copy(std::begin(killer_1), std::end(killer_1), saved_k1_);
+        std::copy(std::begin(killer_2), std::end(killer_2), saved_k2_);
+    }
+    void TearDown() override {
+        create_hash_table(1);
+        clear_hash_table();
+        std::copy(std::begin(saved_k1_), std::end(saved_k1_), killer_1);
+        std::copy(std::begin(saved_k2_), std::end(saved_k2_), killer_2);
+    }
+    static void set_table_move(std::uint64_t key, Move m) {
+        T_hash_entry& e = hash_table[key & hash_mask];
+        e.move_lock = m ? std::uint32_t(key >> 32) : 0;
+        e.hash_move = m;
+    }
+
+private:
+    Move saved_k1_[PLY_TABLE], saved_k2_[PLY_TABLE];
+};
+
+// Moves that may stand in for a killer or the table move: none, the first,
+// second and last quiet moves, castling, the first two captures, a
+// promotion, and moves of another position (one a quiet move that this
+// position does not have).
+std::vector<Move> stand_ins(const T_Bitboard& board, const std::vector<Move>& foreign) {
+    std::vector<Move> m = {0};
+    const T_move_list list = full_list(board);
+    const unsigned k = list.capture_count, n = list.move_count;
+    for (unsigned i : {k, k + 1, n - 1, 0u, 1u})
+        if (i < n) m.push_back(list.moves[i]);
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned kind = move_kind(list.moves[i]);
+        if (kind == CASTLE_QUEEN || kind == CASTLE_KING || kind == PROMOTE_QUEEN) m.push_back(list.moves[i]);
+    }
+    m.insert(m.end(), foreign.begin(), foreign.end());
+    return m;
+}
+
+TEST_F(NodeOrder, SameOrderAsTheFullListForAnyKillersAndTableMove) {
+    const std::uint8_t ply = 3;
+    std::size_t deferred_nodes = 0, nodes = 0;
+    for (const char* fen : roots) {
+        std::vector<T_Bitboard> positions;
+        walk(load_position(fen), 1, positions);
+        const T_move_list other = full_list(positions.back());
+        ASSERT_GT(other.move_count, other.capture_count);
+        const std::vector<Move> foreign = {other.moves[other.capture_count], other.moves[0]};
+        for (const T_Bitboard& b : positions) {
+            const std::vector<Move> cands = stand_ins(b, foreign);
+            for (const Move k1 : cands)
+                for (const Move k2 : cands) {
+                    if (k1 == k2 && k1) continue;  // the killers of a ply always differ
+                    for (const Move h : cands) {
+                        killer_1[ply] = k1;
+                        killer_2[ply] = k2;
+                        set_table_move(b.hash_key, h);
+                        std::size_t front = 0;
+                        const std::vector<Move> expected = full_order(b, ply, b.hash_key);
+                        ASSERT_EQ(deferred_order(b, ply, b.hash_key, front), expected)
+                            << fen << " killers " << move_text(k1) << " " << move_text(k2) << " table "
+                            << move_text(h);
+                        ++nodes;
+                        if (front < expected.size()) ++deferred_nodes;
+                    }
+                }
+        }
+    }
+    // Most cases leave quiet moves for later.
+    EXPECT_GT(deferred_nodes, nodes / 2);
+}
+
+TEST_F(NodeOrder, SecondKillerBehindTheFirstQuietMoveWhenTheFirstIsAbsent) {
+    // No captures: the full list keeps its first quiet move in front of the
+    // second killer when the first killer is not in it.
+    const T_Bitboard b = load_position("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1");
+    const std::vector<Move> quiet = quiet_part(b);
+    const std::uint8_t ply = 5;
+    killer_1[ply] = make_move_word(KNIGHT, QUIET, B1, B1 + 17, 0);
+    killer_2[ply] = quiet.back();
+    set_table_move(b.hash_key, 0);
+    std::size_t front = 0;
+    const std::vector<Move> order = deferred_order(b, ply, b.hash_key, front);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], quiet.front());
+    EXPECT_EQ(order[1], quiet.back());
+    EXPECT_EQ(order, full_order(b, ply, b.hash_key));
+}
+
+}  // namespace
