@@ -3,12 +3,34 @@
 // touch `hash_key` and never test legality.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/attacks.h"
 #include "board/colour.h"
 #include "board/keys.h"
 #include "board/move.h"
 
 namespace make_detail {
+
+// The record holds the board's en-passant and castling bytes in the board's
+// own order, so they travel as one block.
+static_assert(offsetof(T_Bitboard, taking_passage_x) == offsetof(T_Bitboard, taking_passage_yes) + 1 &&
+              offsetof(T_Bitboard, taking_passage_y) == offsetof(T_Bitboard, taking_passage_yes) + 2 &&
+              offsetof(T_Bitboard, castling_Q) == offsetof(T_Bitboard, taking_passage_yes) + 3 &&
+              offsetof(T_Bitboard, castling_K) == offsetof(T_Bitboard, taking_passage_yes) + 4 &&
+              offsetof(T_Bitboard, castling_q) == offsetof(T_Bitboard, taking_passage_yes) + 5 &&
+              offsetof(T_Bitboard, castling_k) == offsetof(T_Bitboard, taking_passage_yes) + 6);
+static_assert(offsetof(T_undo, taking_passage_x) == 1 && offsetof(T_undo, taking_passage_y) == 2 &&
+              offsetof(T_undo, castling_Q) == 3 && offsetof(T_undo, castling_K) == 4 &&
+              offsetof(T_undo, castling_q) == 5 && offsetof(T_undo, castling_k) == 6 && sizeof(T_undo) == 7);
+
+inline void save_state(T_undo& undo, const T_Bitboard& b) {
+    std::memcpy(&undo, &b.taking_passage_yes, sizeof(T_undo));
+}
+inline void restore_state(const T_undo& undo, T_Bitboard& b) {
+    std::memcpy(&b.taking_passage_yes, &undo, sizeof(T_undo));
+}
 
 template <Colour C> inline void move_piece_of(T_Bitboard& b, unsigned type, unsigned from, unsigned to) {
     using S = Side<C>;
@@ -42,13 +64,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
     const Move m = moves[index];
     const unsigned f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
 
-    undo.taking_passage_yes = b.taking_passage_yes;
-    undo.taking_passage_x = b.taking_passage_x;
-    undo.taking_passage_y = b.taking_passage_y;
-    undo.castling_Q = b.castling_Q;
-    undo.castling_K = b.castling_K;
-    undo.castling_q = b.castling_q;
-    undo.castling_k = b.castling_k;
+    save_state(undo, b);
 
     b.colour_move = Side<O>::index;
     b.taking_passage_yes = 0;
@@ -149,13 +165,7 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
 
     b.colour_move = S::index;
     // Every byte a make may change is restored from the record.
-    b.taking_passage_yes = undo.taking_passage_yes;
-    b.taking_passage_x = undo.taking_passage_x;
-    b.taking_passage_y = undo.taking_passage_y;
-    b.castling_Q = undo.castling_Q;
-    b.castling_K = undo.castling_K;
-    b.castling_q = undo.castling_q;
-    b.castling_k = undo.castling_k;
+    restore_state(undo, b);
 
     switch (k) {
     case QUIET:
