@@ -81,6 +81,8 @@ void fill(Magic (&magics)[64], const Bitboard (&multipliers)[64], Bitboard* tabl
         Magic& m = magics[s];
         m.mask = relevant(s, d);
         m.multiplier = multipliers[s];
+        // At most 12 relevant squares: every shift is at least 52 (the
+        // 32-bit lookup relies on it).
         m.shift = 64u - unsigned(std::popcount(m.mask));
         m.attacks = next;
         Bitboard occ = 0;
