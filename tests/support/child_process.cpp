@@ -18,16 +18,28 @@ double now() {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& input_file) {
     int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    if (input_file.empty()) {
+        if (pipe(to_child) != 0) return;
+    } else {
+        to_child[0] = open(input_file.c_str(), O_RDONLY | O_CLOEXEC);
+        to_child[1] = -1;
+        if (to_child[0] < 0) return;
+    }
+    if (pipe(from_child) != 0) {
+        close(to_child[0]);
+        if (to_child[1] >= 0) close(to_child[1]);
+        return;
+    }
     signal(SIGPIPE, SIG_IGN);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(to_child[0], STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
         close(to_child[0]);
-        close(to_child[1]);
+        if (to_child[1] >= 0) close(to_child[1]);
         close(from_child[0]);
         close(from_child[1]);
         std::vector<char*> argv;
@@ -39,6 +51,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
     close(to_child[0]);
     close(from_child[1]);
+    if (pid_ < 0) {
+        if (to_child[1] >= 0) close(to_child[1]);
+        close(from_child[0]);
+        return;
+    }
     in_ = to_child[1];
     out_ = from_child[0];
 }

@@ -9,7 +9,10 @@
 
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::string& program, const std::vector<std::string>& args = {});
+    // With an `input_file`, that file is the child's standard input (as
+    // `program < file` in a shell) and send() writes nothing.
+    explicit ChildProcess(const std::string& program, const std::vector<std::string>& args = {},
+                          const std::string& input_file = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,6 +30,9 @@ public:
     // Waits for the child to end; its exit status, or -1 on timeout / signal.
     int wait_exit(double timeout);
     pid_t pid() const { return pid_; }
+    bool started() const { return pid_ > 0; }
+    // Whether the child has closed its standard output (or never had one).
+    bool output_closed() const { return out_ < 0; }
 
 private:
     bool fill(double timeout);  // reads what is available within the timeout

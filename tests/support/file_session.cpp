@@ -1,79 +1,22 @@
 #include "support/file_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-int exit_status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-}  // namespace
+#include "support/child_process.h"
 
 std::string run_with_file_input(const std::string& program, const std::string& input_path, int* status,
                                 double timeout) {
     if (status) *status = -1;
-    const int input = open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (input < 0) return {};
-    int from_child[2];
-    if (pipe(from_child) != 0) {
-        close(input);
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(input);
-        close(from_child[0]);
-        close(from_child[1]);
-        return {};
-    }
-    if (pid == 0) {
-        dup2(input, STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
-        close(input);
-        close(from_child[0]);
-        close(from_child[1]);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        execv(program.c_str(), argv);
-        _exit(127);
-    }
-    close(input);
-    close(from_child[1]);
-
-    std::string out;
-    const double end = now() + timeout;
-    bool timed_out = false;
-    for (;;) {
-        const double left = end - now();
-        if (left <= 0) {
-            timed_out = true;
-            break;
-        }
-        pollfd p{from_child[0], POLLIN, 0};
-        const int r = poll(&p, 1, int(left * 1000) + 1);
-        if (r < 0) continue;
-        if (r == 0) continue;  // the loop head notices the timeout
-        char chunk[65536];
-        const ssize_t n = read(from_child[0], chunk, sizeof chunk);
-        if (n <= 0) break;  // the child closed its output
-        out.append(chunk, std::size_t(n));
-    }
-    close(from_child[0]);
-    if (timed_out) kill(pid, SIGKILL);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    if (status) *status = timed_out ? -1 : exit_status_of(raw);
+    ChildProcess child(program, {}, input_path);
+    if (!child.started()) return {};
+    std::string out = child.read_all(timeout);
+    // Past the timeout the child is still writing: the destructor kills it.
+    const int s = child.output_closed() ? child.wait_exit(timeout) : -1;
+    if (status) *status = s;
     return out;
 }
 
