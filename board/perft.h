@@ -1,5 +1,6 @@
-// Counting move paths: every pseudo-legal move is made, kept when the
-// mover's king is not attacked, and taken back.
+// Walking the moves of a position, and counting move paths with it: every
+// pseudo-legal move is made, kept when the mover's king is not attacked, and
+// taken back.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +9,52 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 
-template <Colour C> std::uint64_t perft(T_Bitboard& board, int depth) {
+namespace walk_detail {
+struct NoCheck {
+    bool operator()(const T_move_list&, std::uint8_t) const { return true; }
+};
+}  // namespace walk_detail
+
+// Every pseudo-legal move of colour C, in list order: the move is made, then
+// made(list, i, undo, legal) runs with it on the board (`legal`: C's king is
+// not attacked), then it is taken back and taken_back(list, i) runs. Either
+// returning false ends the walk, and the walk returns false. Always inlined,
+// so that a walk costs what the loop written out by hand costs.
+template <Colour C, class Made, class TakenBack = walk_detail::NoCheck>
+[[gnu::always_inline]] inline bool for_each_move(T_Bitboard& board, Made&& made, TakenBack&& taken_back = {}) {
     T_move_list list;
     generate_captures<C>(board, list);
     generate_quiet<C>(board, list);
-    std::uint64_t total = 0;
     T_undo undo;
     for (std::uint8_t i = 0; i < list.move_count; ++i) {
         make_move<C>(i, undo, list.moves, board);
-        if (!king_attacked<C>(board)) total += depth > 1 ? perft<Side<C>::them>(board, depth - 1) : 1;
+        const bool go_on = made(list, i, undo, king_attacked<C>(board) == 0);
         unmake_move<C>(i, undo, list.moves, board);
+        if (!go_on || !taken_back(list, i)) return false;
     }
+    return true;
+}
+
+// The legal moves of colour C only: visit(list, i) with the move made.
+template <Colour C, class Visit> inline void for_each_legal_move(T_Bitboard& board, Visit&& visit) {
+    for_each_move<C>(board, [&](const T_move_list& list, std::uint8_t i, const T_undo&, bool legal) {
+        if (legal) visit(list, i);
+        return true;
+    });
+}
+
+// The same for the side to move.
+template <class Visit> inline void for_each_legal_move(T_Bitboard& board, Visit&& visit) {
+    if (board.colour_move == 1) for_each_legal_move<Colour::white>(board, visit);
+    else for_each_legal_move<Colour::black>(board, visit);
+}
+
+template <Colour C> std::uint64_t perft(T_Bitboard& board, int depth) {
+    std::uint64_t total = 0;
+    for_each_move<C>(board, [&](const T_move_list&, std::uint8_t, const T_undo&, bool legal) {
+        if (legal) total += depth > 1 ? perft<Side<C>::them>(board, depth - 1) : 1;
+        return true;
+    });
     return total;
 }
 

@@ -21,6 +21,7 @@ function(add_test_variant suffix)
   add_executable(engine_tests${suffix} ${TEST_SOURCES})
   target_include_directories(engine_tests${suffix} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(engine_tests${suffix} PRIVATE engine_core${suffix} gtest${suffix})
+  target_compile_options(engine_tests${suffix} PRIVATE ${WARNINGS})
   target_compile_definitions(engine_tests${suffix} PRIVATE
     TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     ENGINE_BIN="$<TARGET_FILE:engine${suffix}>"
@@ -37,7 +38,7 @@ function(add_test_variant suffix)
 endfunction()
 
 add_test_variant("")
-add_test_variant("32" -m32 -msse2 -mfpmath=sse)
+add_test_variant("32" ${ENGINE_32BIT_FLAGS})
 if(ENGINE_SANITIZE)
   set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
   add_variant("_asan" ${SAN_FLAGS})

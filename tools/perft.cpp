@@ -13,21 +13,14 @@
 
 namespace {
 
-template <Colour C> std::uint64_t divide(T_Bitboard& board, int depth) {
-    T_move_list list;
-    generate_captures<C>(board, list);
-    generate_quiet<C>(board, list);
+// The count below each legal root move, one line each, and their sum.
+std::uint64_t divide(T_Bitboard& board, int depth) {
     std::uint64_t total = 0;
-    T_undo undo;
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        make_move<C>(i, undo, list.moves, board);
-        if (!king_attacked<C>(board)) {
-            const std::uint64_t n = depth > 1 ? perft<Side<C>::them>(board, depth - 1) : 1;
-            std::printf("%s: %llu\n", move_text(list.moves[i]).c_str(), static_cast<unsigned long long>(n));
-            total += n;
-        }
-        unmake_move<C>(i, undo, list.moves, board);
-    }
+    for_each_legal_move(board, [&](const T_move_list& list, std::uint8_t i) {
+        const std::uint64_t n = perft(board, depth - 1);
+        std::printf("%s: %llu\n", move_text(list.moves[i]).c_str(), static_cast<unsigned long long>(n));
+        total += n;
+    });
     return total;
 }
 
@@ -59,10 +52,7 @@ int main(int argc, char** argv) {
     T_Bitboard board{};
     if (!read_fen(board, fen)) return refuse("perft", "not a position: " + fen.substr(4), usage);
     const auto start = std::chrono::steady_clock::now();
-    std::uint64_t total = 0;
-    if (!split) total = perft(board, depth);
-    else if (board.colour_move == 1) total = divide<Colour::white>(board, depth);
-    else total = divide<Colour::black>(board, depth);
+    const std::uint64_t total = split ? divide(board, depth) : perft(board, depth);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(stderr, "time %.3f s, nps %.0f\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);
     std::printf("%llu\n", static_cast<unsigned long long>(total));

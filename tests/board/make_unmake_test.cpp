@@ -12,7 +12,9 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "support/board_support.h"
+#include "support/case_name.h"
 #include "support/paths.h"
 #include "uci/position_cmd.h"
 #include "uci/report.h"
@@ -39,11 +41,6 @@ void make(T_Bitboard& board, const T_move_list& list, std::uint8_t index, T_undo
 void unmake(T_Bitboard& board, const T_move_list& list, std::uint8_t index, const T_undo& undo, int mover) {
     if (mover == 1) unmake_move_white(index, undo, list.moves, board);
     else unmake_move_black(index, undo, list.moves, board);
-}
-
-std::string castling_bytes(const T_Bitboard& b) {
-    return std::string(b.castling_Q ? "Q" : "-") + (b.castling_K ? "K" : "-") + (b.castling_q ? "q" : "-") +
-           (b.castling_k ? "k" : "-");
 }
 
 // The consistency rules of the record: colour sets are the unions of their
@@ -88,43 +85,42 @@ struct TreeResult {
 };
 
 template <Colour C> void walk(T_Bitboard& board, int depth, std::string& path, TreeResult& out) {
-    T_move_list list;
-    generate_captures<C>(board, list);
-    generate_quiet<C>(board, list);
-    T_undo undo;
-    for (std::uint8_t i = 0; i < list.move_count && out.fault.empty(); ++i) {
-        const T_Bitboard before = board;
-        const std::size_t path_size = path.size();
+    const T_Bitboard before = board;
+    const std::size_t path_size = path.size();
+    std::uint64_t key_after = 0;
+    auto fail = [&](const std::string& what) {
+        out.fault = what + " after" + path;
+        return false;
+    };
+    auto made = [&](const T_move_list& list, std::uint8_t i, const T_undo& undo, bool legal) {
+        path.resize(path_size);
         path += " " + move_text(list.moves[i]);
-        auto fail = [&](const std::string& what) { out.fault = what + " after" + path; };
-
-        make_move<C>(i, undo, list.moves, board);
         const T_undo saved{before.taking_passage_yes, before.taking_passage_x, before.taking_passage_y,
                            before.castling_Q, before.castling_K, before.castling_q, before.castling_k};
-        if (std::memcmp(&undo, &saved, sizeof undo) != 0) fail("undo record does not hold the old bytes");
-        else if (board.hash_key != before.hash_key) fail("make changed hash_key");
-        else if (board.colour_move != (C == Colour::white ? 0 : 1)) fail("make did not pass the move");
-        else if (const std::string f = record_fault(board); !f.empty()) fail(f);
-        if (!out.fault.empty()) return;
+        if (std::memcmp(&undo, &saved, sizeof undo) != 0) return fail("undo record does not hold the old bytes");
+        if (board.hash_key != before.hash_key) return fail("make changed hash_key");
+        if (board.colour_move != Side<Side<C>::them>::index) return fail("make did not pass the move");
+        if (const std::string f = record_fault(board); !f.empty()) return fail(f);
 
         update_hash_key<C>(i, list, board, undo);
         T_Bitboard fresh = board;
         compute_hash_key(fresh);
         if (board.hash_key != fresh.hash_key) return fail("incremental key differs from the full key");
 
-        if (!king_attacked<C>(board)) {
+        if (legal) {
             if (depth > 1) walk<Side<C>::them>(board, depth - 1, path, out);
             else ++out.leaves;
         }
-        if (!out.fault.empty()) return;
-
-        const std::uint64_t key_after = board.hash_key;
-        unmake_move<C>(i, undo, list.moves, board);
+        key_after = board.hash_key;
+        return out.fault.empty();
+    };
+    auto taken_back = [&](const T_move_list&, std::uint8_t) {
         if (board.hash_key != key_after) return fail("unmake changed hash_key");
         board.hash_key = before.hash_key;
         if (!(board == before)) return fail("unmake did not restore the record");
-        path.resize(path_size);
-    }
+        return true;
+    };
+    if (for_each_move<C>(board, made, taken_back)) path.resize(path_size);
 }
 
 struct TreeCase {
@@ -176,12 +172,13 @@ TEST_P(MakeUnmakeTree, KeysAndRecordsHoldAtEveryNode) {
     if (board.colour_move == 1) walk<Colour::white>(board, depth, path, result);
     else walk<Colour::black>(board, depth, path, result);
     ASSERT_EQ(result.fault, "") << c.fen;
-    if (depth == c.depth) EXPECT_EQ(result.leaves, c.leaves) << c.fen;
+    if (depth == c.depth) {
+        EXPECT_EQ(result.leaves, c.leaves) << c.fen;
+    }
     EXPECT_TRUE(board == root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, MakeUnmakeTree, testing::ValuesIn(tree_cases),
-                         [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, MakeUnmakeTree, testing::ValuesIn(tree_cases), CaseName());
 
 // ---------------------------------------------------------------------------
 // Examples of single moves.

@@ -10,6 +10,7 @@
 #include "board/move.h"
 #include "board/movegen.h"
 #include "support/board_support.h"
+#include "support/case_name.h"
 #include "uci/position_cmd.h"
 #include "uci/report.h"
 
@@ -18,7 +19,10 @@ namespace {
 // The moves of entries [begin, end) as text, separated by blanks.
 std::string names(const T_move_list& list, unsigned begin, unsigned end) {
     std::string text;
-    for (unsigned i = begin; i < end; ++i) text += (text.empty() ? "" : " ") + move_text(list.moves[i]);
+    for (unsigned i = begin; i < end; ++i) {
+        if (!text.empty()) text += ' ';
+        text += move_text(list.moves[i]);
+    }
     return text;
 }
 
@@ -116,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a4b3 c4b3"},
         OrderCase{"en_passant_after_captures", "4k3/8/5n2/3pP3/8/8/8/4K3 w - d6 0 1", Part::captures,
                   "e5f6 e5d6"}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(GeneratorWords, PromotionsCarryKindCaptureAndSortValue) {
     const T_move_list list = full_list(load_position("r1n1k3/1P6/8/8/8/8/8/4K3 w - - 0 1"));
@@ -271,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CastlingCase{"black_pawn_d7_hits_c8_e8", "r3k2r/3P4/8/8/8/8/8/4K3 b kq - 0 1", false, false},
                     CastlingCase{"black_pawn_g7_hits_f8", "r3k2r/6P1/8/8/8/8/8/4K3 b kq - 0 1", true, false},
                     CastlingCase{"black_knight_b8_blocks", "rN2k1nr/8/8/8/8/8/8/4K3 b kq - 0 1", false, false}),
-    [](const testing::TestParamInfo<CastlingCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---------------------------------------------------------------------------
 // Sorting the capture part.
@@ -362,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AttackCase{"kings_side_by_side", "8/8/8/3k4/4K3/8/8/8 w - - 0 1", true, true},
                     AttackCase{"start_position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
                                false, false}),
-    [](const testing::TestParamInfo<AttackCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(BackRankAttacks, PawnAndKnightReachTheCastlingSquares) {
     const T_Bitboard white_pawn = load_position("4k3/3P4/8/8/8/8/8/4K3 b - - 0 1");

@@ -152,22 +152,12 @@ template <Colour C> std::string compare_with_mirror(T_Bitboard& board, int depth
     if (own.captures != other.captures) return "captures differ" + where;
     if (own.quiet != other.quiet) return "quiet moves differ" + where;
     if (depth <= 1) return "";
-    T_move_list list;
-    generate_captures<C>(board, list);
-    generate_quiet<C>(board, list);
-    T_undo undo;
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        make_move<C>(i, undo, list.moves, board);
-        std::string fault;
-        if (!king_attacked<C>(board)) {
-            const Move m = list.moves[i];
-            fault = compare_with_mirror<Side<C>::them>(
-                board, depth - 1, path + " " + move_text(m));
-        }
-        unmake_move<C>(i, undo, list.moves, board);
-        if (!fault.empty()) return fault;
-    }
-    return "";
+    std::string fault;
+    for_each_move<C>(board, [&](const T_move_list& list, std::uint8_t i, const T_undo&, bool legal) {
+        if (legal) fault = compare_with_mirror<Side<C>::them>(board, depth - 1, path + " " + move_text(list.moves[i]));
+        return fault.empty();
+    });
+    return fault;
 }
 
 class ColourMirror : public testing::TestWithParam<EpdLine> {};

@@ -187,33 +187,6 @@ TEST(EvalTest, RookInTheCorner) {
     EXPECT_EQ(evaluate(h1), 40);
 }
 
-// Calls visit on b and on every position reached by up to `depth` legal moves.
-template <typename Visit> void walk(T_Bitboard& b, int depth, const Visit& visit) {
-    visit(b);
-    if (depth == 0) return;
-    T_move_list list;
-    const bool white = b.colour_move == 1;
-    if (white) {
-        generate_captures_white(b, list);
-        generate_quiet_white(b, list);
-    } else {
-        generate_captures_black(b, list);
-        generate_quiet_black(b, list);
-    }
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        T_undo undo;
-        if (white) {
-            make_move_white(i, undo, list.moves, b);
-            if (!white_king_attacked(b)) walk(b, depth - 1, visit);
-            unmake_move_white(i, undo, list.moves, b);
-        } else {
-            make_move_black(i, undo, list.moves, b);
-            if (!black_king_attacked(b)) walk(b, depth - 1, visit);
-            unmake_move_black(i, undo, list.moves, b);
-        }
-    }
-}
-
 // evaluate(P) == -evaluate(mirrored_board(P)) over the perft positions, their
 // children and grandchildren (the children alone are fewer than 1000).
 TEST(EvalProperty, MirrorNegatesScore) {
@@ -225,7 +198,7 @@ TEST(EvalProperty, MirrorNegatesScore) {
         const std::string fen = line.substr(0, line.find(';'));
         if (fen.find_first_not_of(' ') == std::string::npos) continue;
         T_Bitboard b = load_position(fen);
-        walk(b, 2, [&](const T_Bitboard& p) {
+        visit_tree(b, 2, [&](const T_Bitboard& p) {
             const T_Bitboard before = p;
             const std::int32_t score = evaluate(p);
             if (!(p == before)) ADD_FAILURE() << "evaluate changed the board, from " << fen;

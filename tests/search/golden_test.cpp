@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,8 +11,10 @@
 #include <system_error>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/file_session.h"
 #include "support/paths.h"
+#include "support/uci_session.h"
 
 namespace {
 
@@ -24,30 +25,7 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-// Every " nps <digits> " becomes " nps N ": the speed is the one figure
-// that differs from run to run.
-std::string mask_nps(const std::string& text) {
-    static const std::string key = " nps ";
-    std::string out;
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t k = text.find(key, at);
-        if (k == std::string::npos) break;
-        std::size_t d = k + key.size();
-        const std::size_t digits = d;
-        while (d < text.size() && std::isdigit(static_cast<unsigned char>(text[d]))) ++d;
-        out.append(text, at, k - at);
-        if (d > digits && d < text.size() && text[d] == ' ') {
-            out += " nps N ";
-            at = d + 1;
-        } else {
-            out += key;
-            at = digits;
-        }
-    }
-    out.append(text, at, std::string::npos);
-    return out;
-}
+using uci_test::mask_nps;
 
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -173,8 +151,7 @@ TEST_P(BuildsAgree, SameOutputFrom64And32Bit) {
     EXPECT_EQ(status32, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, BuildsAgree, testing::ValuesIn(agreement_cases),
-                         [](const testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, BuildsAgree, testing::ValuesIn(agreement_cases), CaseName());
 
 // ---------------------------------------------------------------------------
 // The bench's node total pins the search: any change of behaviour moves it.

@@ -10,6 +10,7 @@
 #include "board/move.h"
 #include "search/memory.h"
 #include "search/ordering.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ std::string names(const T_move_list& list) {
     std::string text;
     for (unsigned i = 0; i < list.move_count; ++i) {
         const Move m = list.moves[i];
-        text += (text.empty() ? "" : " ") + std::string(name_of(m));
+        if (!text.empty()) text += ' ';
+        text += name_of(m);
         if (list.sort_values[i] != std::int32_t(1000 * move_from(m))) text += "(wrong value)";
     }
     return text;
@@ -85,8 +87,7 @@ TEST_P(KillerUpdate, NewestFirstNeverTwice) {
     EXPECT_EQ(killer_2[8], 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, KillerUpdate, testing::ValuesIn(killer_update_cases),
-                         [](const testing::TestParamInfo<KillerUpdateCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sequences, KillerUpdate, testing::ValuesIn(killer_update_cases), CaseName());
 
 TEST_F(SearchMemories, ClearKillersEmptiesEveryPly) {
     const T_move_list list = list_of({A, B});
@@ -140,8 +141,7 @@ TEST_P(KillerOrder, KillersMoveToStartWithTheirValues) {
     EXPECT_EQ(int(list.capture_count), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, KillerOrder, testing::ValuesIn(killer_order_cases),
-                         [](const testing::TestParamInfo<KillerOrderCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lists, KillerOrder, testing::ValuesIn(killer_order_cases), CaseName());
 
 // A killer that stands past the end of the list is not brought in.
 TEST_F(SearchMemories, KillersPastMoveCountStayOut) {

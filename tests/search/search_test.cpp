@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/paths.h"
 
@@ -124,8 +125,7 @@ TEST_P(MateSearch, ReportsMateAndStopsDeepening) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, MateSearch, testing::ValuesIn(mate_cases),
-                         [](const testing::TestParamInfo<MateCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, MateSearch, testing::ValuesIn(mate_cases), CaseName());
 
 // ---------------------------------------------------------------------------
 // No legal move at the root: "bestmove 0000". A stalemate scores 0 at every
@@ -163,8 +163,7 @@ TEST_P(NoLegalMove, AnswersNullMove) {
     EXPECT_EQ(out.info_lines, c.iterations) << "only the iteration lines are printed:\n" << out.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, NoLegalMove, testing::ValuesIn(no_move_cases),
-                         [](const testing::TestParamInfo<NoMoveCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, NoLegalMove, testing::ValuesIn(no_move_cases), CaseName());
 
 // ---------------------------------------------------------------------------
 // A side a queen down that can step back into a position of the game scores
@@ -203,8 +202,7 @@ TEST_P(GameRepetition, RepeatingPositionOfGameScoresZero) {
     EXPECT_NE(lost.bestmove, c.repeating_move) << lost.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, GameRepetition, testing::ValuesIn(repetition_cases),
-                         [](const testing::TestParamInfo<RepetitionCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, GameRepetition, testing::ValuesIn(repetition_cases), CaseName());
 
 // ---------------------------------------------------------------------------
 // "go depth 0" runs no iteration: "bestmove" with the first legal root move
@@ -250,8 +248,7 @@ TEST_P(DepthZero, AnswersFirstLegalMoveWithoutSearching) {
     EXPECT_EQ(line, std::string("info currmove ") + c.first_legal + " currmovenumber 1 depth 1") << one.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, DepthZero, testing::ValuesIn(depth_zero_cases),
-                         [](const testing::TestParamInfo<DepthZeroCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, DepthZero, testing::ValuesIn(depth_zero_cases), CaseName());
 
 // After a search of another position the answer is still a move of the
 // position on the board, never the earlier search's move.

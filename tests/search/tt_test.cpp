@@ -11,6 +11,7 @@
 #include "board/move.h"
 #include "search/memory.h"
 #include "search/tt.h"
+#include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/paths.h"
 
@@ -130,8 +131,7 @@ TEST_P(HashOption, SizeFromLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, HashOption, testing::ValuesIn(option_cases),
-                         [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, HashOption, testing::ValuesIn(option_cases), CaseName());
 
 // ---------------------------------------------------------------------------
 // Probes with the window alpha 10, beta 20: a cut-off score on the beta side
@@ -187,8 +187,7 @@ TEST_P(Probe, FlagRule) {
     EXPECT_EQ(probe(c.white, ELSEWHERE, 1, 5, 10, 20), no_score);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Probe, testing::ValuesIn(probe_cases),
-                         [](const testing::TestParamInfo<ProbeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Probe, testing::ValuesIn(probe_cases), CaseName());
 
 // A score stored at remaining depth 3 answers a probe that needs 3 or less.
 TEST_F(Table, DepthRule) {
@@ -271,8 +270,7 @@ TEST_P(Replacement, BothSlotsFollowTheirRules) {
     EXPECT_EQ(int(e.score_age), int(s.age));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Replacement, testing::ValuesIn(replace_cases),
-                         [](const testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Replacement, testing::ValuesIn(replace_cases), CaseName());
 
 // ---------------------------------------------------------------------------
 

@@ -4,8 +4,8 @@
 
 #include "board/attacks.h"
 #include "board/keys.h"
-#include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "uci/position_cmd.h"
 
 T_Bitboard load_position(const std::string& fen) {
@@ -60,21 +60,12 @@ T_move_list full_list(const T_Bitboard& board) {
 
 std::vector<Move> legal_moves(const T_Bitboard& position) {
     T_Bitboard board = position;
-    T_move_list list = full_list(board);
     std::vector<Move> legal;
-    T_undo undo;
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        bool attacked;
-        if (board.colour_move == 1) {
-            make_move_white(i, undo, list.moves, board);
-            attacked = white_king_attacked(board) != 0;
-            unmake_move_white(i, undo, list.moves, board);
-        } else {
-            make_move_black(i, undo, list.moves, board);
-            attacked = black_king_attacked(board) != 0;
-            unmake_move_black(i, undo, list.moves, board);
-        }
-        if (!attacked) legal.push_back(list.moves[i]);
-    }
+    for_each_legal_move(board, [&](const T_move_list& list, std::uint8_t i) { legal.push_back(list.moves[i]); });
     return legal;
+}
+
+std::string castling_bytes(const T_Bitboard& b) {
+    return std::string(b.castling_Q ? "Q" : "-") + (b.castling_K ? "K" : "-") + (b.castling_q ? "q" : "-") +
+           (b.castling_k ? "k" : "-");
 }

@@ -7,9 +7,7 @@
 #include <utility>
 
 #include "board/attacks.h"
-#include "board/keys.h"
-#include "board/make_move.h"
-#include "board/movegen.h"
+#include "support/board_support.h"
 #include "support/child_process.h"
 #include "uci/position_cmd.h"
 #include "uci/report.h"
@@ -26,30 +24,9 @@ struct LegalMove {
     std::string text;
 };
 
-std::vector<LegalMove> legal_moves(const T_Bitboard& board) {
-    const bool white = board.colour_move == 1;
-    T_move_list list;
-    if (white) {
-        generate_captures_white(board, list);
-        generate_quiet_white(board, list);
-    } else {
-        generate_captures_black(board, list);
-        generate_quiet_black(board, list);
-    }
+std::vector<LegalMove> legal_move_list(const T_Bitboard& board) {
     std::vector<LegalMove> out;
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        T_Bitboard after = board;
-        T_undo undo;
-        std::uint8_t index = i;
-        if (white) {
-            make_move_white(index, undo, list.moves, after);
-            if (white_king_attacked(after)) continue;
-        } else {
-            make_move_black(index, undo, list.moves, after);
-            if (black_king_attacked(after)) continue;
-        }
-        out.push_back({list.moves[i], move_text(list.moves[i])});
-    }
+    for (Move m : legal_moves(board)) out.push_back({m, move_text(m)});
     return out;
 }
 
@@ -156,7 +133,7 @@ std::string GameRecord::summary() const {
 
 std::vector<std::string> legal_move_texts(const T_Bitboard& board) {
     std::vector<std::string> out;
-    for (const LegalMove& m : legal_moves(board)) out.push_back(m.text);
+    for (const LegalMove& m : legal_move_list(board)) out.push_back(m.text);
     return out;
 }
 
@@ -218,7 +195,7 @@ GameRecord play_game(const GameSetup& setup) {
         const std::string position_line =
             record.moves.empty() ? start : start + " moves " + join(record.moves);
         set_position(board, position_line);
-        const std::vector<LegalMove> legal = legal_moves(board);
+        const std::vector<LegalMove> legal = legal_move_list(board);
         const int mover = board.colour_move == 1 ? WHITE_SIDE : BLACK_SIDE;
         const char* mover_loses = mover == WHITE_SIDE ? "0-1" : "1-0";
 

@@ -45,19 +45,26 @@ int count_lines(const std::string& output, const std::string& prefix) {
     return n;
 }
 
-std::string mask_nps(const std::string& output) {
+std::string mask_nps(const std::string& text) {
+    static const std::string key = " nps ";
     std::string out;
-    out.reserve(output.size());
-    std::size_t i = 0;
-    while (i < output.size()) {
-        if (output.compare(i, 4, "nps ") == 0) {
-            out += "nps N";
-            i += 4;
-            while (i < output.size() && std::isdigit(static_cast<unsigned char>(output[i]))) ++i;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t k = text.find(key, at);
+        if (k == std::string::npos) break;
+        std::size_t d = k + key.size();
+        const std::size_t digits = d;
+        while (d < text.size() && std::isdigit(static_cast<unsigned char>(text[d]))) ++d;
+        out.append(text, at, k - at);
+        if (d > digits && d < text.size() && text[d] == ' ') {
+            out += " nps N ";
+            at = d + 1;
         } else {
-            out += output[i++];
+            out += key;
+            at = digits;
         }
     }
+    out.append(text, at, std::string::npos);
     return out;
 }
 

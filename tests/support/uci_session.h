@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace uci_test {
 
 // The four lines of the "uci" handshake, byte for byte.
@@ -29,8 +31,9 @@ std::string last_bestmove(const std::string& output);
 std::vector<std::string> bestmoves(const std::string& output);
 // How many lines begin with `prefix`.
 int count_lines(const std::string& output, const std::string& prefix);
-// The output with every "nps <digits>" figure replaced by "nps N": the only
-// part of a search's output that depends on the machine.
+// The output with every " nps <digits> " replaced by " nps N " (a blank on
+// both sides, as the engine prints it): the only part of a search's output
+// that depends on the machine.
 std::string mask_nps(const std::string& output);
 // The output with every occurrence of `piece` removed.
 std::string erase_all(std::string text, const std::string& piece);
@@ -39,11 +42,6 @@ std::string erase_all(std::string text, const std::string& piece);
 // moves given (each must be legal there; otherwise the result is empty).
 std::vector<std::string> legal_moves(const std::string& fen, const std::vector<std::string>& moves = {});
 bool is_legal(const std::string& move, const std::string& fen, const std::vector<std::string>& moves = {});
-
-// Names a parameterised test after its case's `name` field.
-struct CaseName {
-    template <class Info> std::string operator()(const Info& info) const { return info.param.name; }
-};
 
 // Seconds of wall time since `start`.
 double seconds_since(std::chrono::steady_clock::time_point start);

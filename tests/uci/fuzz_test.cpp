@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "search/tt.h"
 #include "support/paths.h"
 #include "support/uci_session.h"
 
@@ -441,18 +442,7 @@ private:
     }
 
     // The table size a "setoption" line asks for, as the engine reads it.
-    static unsigned table_size(const std::string& line) {
-        const std::size_t at = line.find("Hash value ");
-        if (at == std::string::npos) return 0;
-        std::size_t p = at + 11;
-        while (p < line.size() && (line[p] == ' ' || (line[p] >= '\t' && line[p] <= '\r'))) ++p;
-        bool negative = false;
-        if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
-        std::uint32_t v = 0;
-        for (; p < line.size() && line[p] >= '0' && line[p] <= '9'; ++p) v = (v * 10 + std::uint32_t(line[p] - '0')) & 0xFFFF;
-        if (negative) v = (0x10000 - v) & 0xFFFF;
-        return v;
-    }
+    static unsigned table_size(const std::string& line) { return parse_hash_option(line.c_str()); }
 
     std::mt19937 random_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/keys.h"
+#include "support/case_name.h"
 #include "support/paths.h"
 #include "support/referee.h"
 #include "uci/position_cmd.h"
@@ -150,8 +151,7 @@ TEST_P(ClockedGame, OneSecondPlusIncrement) {
     expect_clean_game(play_game(self_play(GetParam().fen, {1000, 10, 0}, 200)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Openings, ClockedGame, testing::ValuesIn(OPENINGS),
-                         [](const testing::TestParamInfo<Opening>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Openings, ClockedGame, testing::ValuesIn(OPENINGS), CaseName());
 
 // 10 s per 40 moves with "movestogo", long enough for both sides to pass
 // the first control (the 40th move of each side gets "movestogo 1").

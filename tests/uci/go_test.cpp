@@ -8,6 +8,7 @@
 #include "board/keys.h"
 #include "search/memory.h"
 #include "search/tt.h"
+#include "support/case_name.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
 
@@ -80,8 +81,7 @@ TEST_P(TimeAllocationTable, DepthBudgetAndHardLimit) {
     EXPECT_DOUBLE_EQ(a.time_limit, 50.0 * c.budget) << c.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TimeAllocationTable, testing::ValuesIn(allocation_cases),
-                         [](const testing::TestParamInfo<AllocationCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, TimeAllocationTable, testing::ValuesIn(allocation_cases), CaseName());
 
 // The parameters themselves, for the conversions that the budgets above
 // only show through a division.

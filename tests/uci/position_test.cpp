@@ -10,6 +10,8 @@
 #include "board/attacks.h"
 #include "board/keys.h"
 #include "search/repetition.h"
+#include "support/board_support.h"
+#include "support/case_name.h"
 #include "uci/position_cmd.h"
 
 namespace {
@@ -32,11 +34,6 @@ bool same_position(T_Bitboard a, T_Bitboard b) {
         if (!p->taking_passage_yes) p->taking_passage_x = p->taking_passage_y = 0;
     }
     return a == b;
-}
-
-std::string castling_bytes(const T_Bitboard& b) {
-    return std::string(b.castling_Q ? "Q" : "-") + (b.castling_K ? "K" : "-") + (b.castling_q ? "q" : "-") +
-           (b.castling_k ? "k" : "-");
 }
 
 std::vector<std::uint64_t> history() {
@@ -168,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1N2k3/8/8/8/8/8/8/4K1r1 w - - 0 2"}},
         // "q" on a move that is not a promotion names the move itself.
         ReplayCase{"queen_letter_on_plain_move", "position startpos moves e2e4q", 1, AFTER_E4, {START, AFTER_E4}}),
-    [](const testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct PromotionCase {
     const char* move;
@@ -271,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadMoveCase{"king_promotion_letter", "3k4/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8k"},
         BadMoveCase{"castling_without_right", "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "e1g1"},
         BadMoveCase{"move_of_the_other_side", START, "e7e5"}),
-    [](const testing::TestParamInfo<BadMoveCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PositionCommand, ShortLastTokenIsNotReadPastTheLine) {
     // The line ends inside the buffer; a reader that ran on would find e2e4.
@@ -353,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFenCase{"third_knight_with_all_pawns", "4k3/8/8/8/8/N7/PPPPPPPP/RN1QKBNR w - - 0 1"},
                     BadFenCase{"two_promotions_one_missing_pawn", "qqq1k3/ppppppp1/8/8/8/8/8/4K3 w - - 0 1"},
                     BadFenCase{"ten_queens", "QQQQQQQQ/QQ6/8/8/8/8/8/k3K3 w - - 0 1"}),
-    [](const testing::TestParamInfo<BadFenCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PositionCommand, ReachableMaterialIsAccepted) {
     for (const char* fen : {"qq2k3/ppppppp1/8/8/8/8/8/4K3 w - - 0 1",           // one promotion, one pawn missing
@@ -417,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"en_passant_bad_file", "4k3/8/8/8/4P3/8/8/4K3 b - z3 0 1", "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1"},
         FieldCase{"en_passant_bad_rank", "4k3/8/8/4p3/8/8/8/4K3 w - e9 0 1", "4k3/8/8/4p3/8/8/8/4K3 w - - 0 1"},
         FieldCase{"en_passant_file_only", "4k3/8/8/4p3/8/8/8/4K3 w - e", "4k3/8/8/4p3/8/8/8/4K3 w - - 0 1"}),
-    [](const testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PositionCommand, EnPassantFieldIsKeptBehindTheDoubleStep) {
     for (const char* fen : {"4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", "4k3/8/8/4p3/8/8/8/4K3 w - e6 0 1",

@@ -11,6 +11,7 @@
 #include "search/interrupt.h"
 #include "search/memory.h"
 #include "search/ordering.h"
+#include "support/case_name.h"
 #include "uci/report.h"
 
 namespace {
@@ -89,8 +90,7 @@ TEST_P(MoveText, LongAlgebraic) {
     EXPECT_STREQ(buffer, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, MoveText, testing::ValuesIn(move_text_cases),
-                         [](const testing::TestParamInfo<MoveTextCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Moves, MoveText, testing::ValuesIn(move_text_cases), CaseName());
 
 // ---------------------------------------------------------------------------
 
@@ -183,8 +183,7 @@ TEST_P(InfoPv, LineAndReportMemory) {
     EXPECT_EQ(int(last_info_depth), int(c.last_depth_after));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InfoPv, testing::ValuesIn(info_pv_cases),
-                         [](const testing::TestParamInfo<InfoPvCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, InfoPv, testing::ValuesIn(info_pv_cases), CaseName());
 
 // The memory starts at a score no search gives, and carries from one call
 // (and one search) to the next.
@@ -253,8 +252,7 @@ TEST_P(IterationInfo, LineWithSpeed) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IterationInfo, testing::ValuesIn(iteration_cases),
-                         [](const testing::TestParamInfo<IterationCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, IterationInfo, testing::ValuesIn(iteration_cases), CaseName());
 
 // The iteration line never touches the per-move memory.
 TEST_F(Reports, IterationLineLeavesInfoMemory) {
