@@ -28,20 +28,9 @@ const char* const roots[] = {
     "4k3/1P6/8/8/8/8/6p1/4K2R b K - 0 1",
 };
 
-T_Bitboard after(const T_Bitboard& board, Move m) {
-    T_Bitboard next = board;
-    const Move moves[1] = {m};
-    std::uint8_t i = 0;
-    T_undo undo;
-    if (board.colour_move == 1) make_move_white(i, undo, moves, next);
-    else make_move_black(i, undo, moves, next);
-    return next;
-}
-
 void walk(const T_Bitboard& board, int depth, std::vector<T_Bitboard>& out) {
-    out.push_back(board);
-    if (depth == 0) return;
-    for (const Move m : legal_moves(board)) walk(after(board, m), depth - 1, out);
+    T_Bitboard b = board;
+    visit_tree(b, depth, [&](const T_Bitboard& p) { out.push_back(p); });
 }
 
 std::vector<Move> quiet_part(const T_Bitboard& board) {

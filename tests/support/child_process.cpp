@@ -19,8 +19,8 @@ double now() {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& input_file) {
-    int to_child[2], from_child[2];
+                           const std::string& input_file, bool capture_errors) {
+    int to_child[2], from_child[2], errors[2] = {-1, -1};
     if (input_file.empty()) {
         if (pipe(to_child) != 0) return;
     } else {
@@ -28,7 +28,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         to_child[1] = -1;
         if (to_child[0] < 0) return;
     }
-    if (pipe(from_child) != 0) {
+    if (pipe(from_child) != 0 || (capture_errors && pipe(errors) != 0)) {
         close(to_child[0]);
         if (to_child[1] >= 0) close(to_child[1]);
         return;
@@ -38,10 +38,15 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (pid_ == 0) {
         dup2(to_child[0], STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
+        if (capture_errors) dup2(errors[1], STDERR_FILENO);
         close(to_child[0]);
         if (to_child[1] >= 0) close(to_child[1]);
         close(from_child[0]);
         close(from_child[1]);
+        if (capture_errors) {
+            close(errors[0]);
+            close(errors[1]);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -51,18 +56,22 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
     close(to_child[0]);
     close(from_child[1]);
+    if (capture_errors) close(errors[1]);
     if (pid_ < 0) {
         if (to_child[1] >= 0) close(to_child[1]);
         close(from_child[0]);
+        if (capture_errors) close(errors[0]);
         return;
     }
     in_ = to_child[1];
     out_ = from_child[0];
+    err_ = errors[0];
 }
 
 ChildProcess::~ChildProcess() {
     if (in_ >= 0) close(in_);
     if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
     if (pid_ > 0 && !exited_) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -86,19 +95,26 @@ void ChildProcess::close_input() {
 }
 
 bool ChildProcess::fill(double timeout) {
-    if (out_ < 0) return false;
-    pollfd p{out_, POLLIN, 0};
-    const int r = poll(&p, 1, int(timeout * 1000));
+    if (out_ < 0 && err_ < 0) return false;
+    pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};  // poll skips a closed (-1) one
+    const int r = poll(p, 2, int(timeout * 1000));
     if (r <= 0) return false;
-    char chunk[65536];
-    const ssize_t n = read(out_, chunk, sizeof chunk);
-    if (n <= 0) {
-        close(out_);
-        out_ = -1;
-        return false;
+    int* fds[2] = {&out_, &err_};
+    std::string* sinks[2] = {&buffer_, &errors_};
+    bool output = false;
+    for (int k = 0; k < 2; ++k) {
+        if (*fds[k] < 0 || p[k].revents == 0) continue;
+        char chunk[65536];
+        const ssize_t n = read(*fds[k], chunk, sizeof chunk);
+        if (n <= 0) {
+            close(*fds[k]);
+            *fds[k] = -1;
+            continue;
+        }
+        sinks[k]->append(chunk, std::size_t(n));
+        output = output || k == 0;
     }
-    buffer_.append(chunk, std::size_t(n));
-    return true;
+    return output;
 }
 
 std::string ChildProcess::read_until(const std::string& prefix, double timeout, bool* found) {
@@ -130,7 +146,7 @@ std::string ChildProcess::read_until(const std::string& prefix, double timeout, 
 
 std::string ChildProcess::read_all(double timeout) {
     const double end = now() + timeout;
-    while (out_ >= 0) {
+    while (out_ >= 0 || err_ >= 0) {
         const double left = end - now();
         if (left <= 0) break;
         fill(left);

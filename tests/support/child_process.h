@@ -10,9 +10,11 @@
 class ChildProcess {
 public:
     // With an `input_file`, that file is the child's standard input (as
-    // `program < file` in a shell) and send() writes nothing.
+    // `program < file` in a shell) and send() writes nothing. With
+    // `capture_errors`, the reads also collect its standard error (see
+    // errors()); otherwise it shares the test program's.
     explicit ChildProcess(const std::string& program, const std::vector<std::string>& args = {},
-                          const std::string& input_file = "");
+                          const std::string& input_file = "", bool capture_errors = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -25,8 +27,11 @@ public:
     // timeout (seconds of wall time) passes; returns everything read up to
     // and including that line, and sets `found`.
     std::string read_until(const std::string& prefix, double timeout, bool* found = nullptr);
-    // Reads everything until the child closes its output or the timeout passes.
+    // Reads everything until the child closes its output (and, when
+    // captured, its standard error) or the timeout passes.
     std::string read_all(double timeout);
+    // The standard error collected so far.
+    const std::string& errors() const { return errors_; }
     // Waits for the child to end; its exit status, or -1 on timeout / signal.
     int wait_exit(double timeout);
     pid_t pid() const { return pid_; }
@@ -37,8 +42,8 @@ public:
 private:
     bool fill(double timeout);  // reads what is available within the timeout
     pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    std::string buffer_;
+    int in_ = -1, out_ = -1, err_ = -1;
+    std::string buffer_, errors_;
     bool exited_ = false;
     int status_ = -1;
 };

@@ -2,16 +2,12 @@
 // reason plus the usage on standard error and status 2, "--help" is the
 // usage on standard output and status 0, and good arguments still give the
 // usual output.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/paths.h"
 
 namespace {
@@ -23,45 +19,11 @@ struct ToolRun {
 
 // Runs `program` with `args`, no input, and collects both output streams.
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& args) {
+    ChildProcess child(program, args, "/dev/null", true);
     ToolRun run;
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        for (int fd : {null, out[0], out[1], err[0], err[1]}) close(fd);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open_streams = 2;
-    while (open_streams > 0 && poll(fds, 2, 60000) > 0) {
-        for (int k = 0; k < 2; ++k) {
-            if (fds[k].fd < 0 || fds[k].revents == 0) continue;
-            char chunk[4096];
-            const ssize_t n = read(fds[k].fd, chunk, sizeof chunk);
-            if (n > 0) {
-                sinks[k]->append(chunk, std::size_t(n));
-            } else {
-                close(fds[k].fd);
-                fds[k].fd = -1;
-                --open_streams;
-            }
-        }
-    }
-    for (const pollfd& p : fds)
-        if (p.fd >= 0) close(p.fd);
-    int wait_status = 0;
-    if (waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+    run.out = child.read_all(60);
+    run.err = child.errors();
+    run.status = child.wait_exit(60);
     return run;
 }
 
