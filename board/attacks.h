@@ -112,7 +112,21 @@ template <Colour C> inline constexpr attack_detail::Table pawn_attacks_of = atta
 inline constexpr const attack_detail::Table& white_pawn_attacks = pawn_attacks_of<Colour::white>;
 inline constexpr const attack_detail::Table& black_pawn_attacks = pawn_attacks_of<Colour::black>;
 
+// Every square a rook (bishop) on s reaches on an empty board: a slider
+// reaches no piece outside these, so a test against them spares a lookup.
+namespace attack_detail {
+constexpr Table lines(const Table& a, const Table& b, const Table& c, const Table& d) {
+    Table t{};
+    for (int s = 0; s < 64; ++s) t[s] = a[s] | b[s] | c[s] | d[s];
+    return t;
+}
+}  // namespace attack_detail
+inline constexpr attack_detail::Table rook_lines = attack_detail::lines(ray_north, ray_south, ray_east, ray_west);
+inline constexpr attack_detail::Table bishop_lines =
+    attack_detail::lines(ray_north_east, ray_north_west, ray_south_east, ray_south_west);
+
 static_assert(ray_north[0] == 0x101010101010100ull && ray_east[0] == 0xFE && ray_west[7] == 0x7F);
+static_assert(rook_lines[0] == 0x1010101010101FEull && bishop_lines[0] == 0x8040201008040200ull);
 static_assert(ray_north_east[0] == 0x8040201008040200ull && ray_south_west[63] == 0x40201008040201ull);
 static_assert(ray_south[63] == 0x80808080808080ull && knight_attacks[0] == 0x20400 && king_attacks[0] == 0x302);
 static_assert(white_pawn_attacks[8] == 0x20000 && black_pawn_attacks[9] == 0x5);
@@ -240,9 +254,9 @@ template <Colour C> inline unsigned king_attacked(const T_Bitboard& board) {
     if (king_attacks[k] & enemy[KING]) return KING;
     const Bitboard occ = board.all_piece;
     const Bitboard straight = enemy[ROOK] | enemy[QUEEN];
-    if (straight && (rook_reach(k, occ) & straight)) return ROOK;
+    if ((rook_lines[k] & straight) && (rook_reach(k, occ) & straight)) return ROOK;
     const Bitboard diagonal = enemy[BISHOP] | enemy[QUEEN];
-    if (diagonal && (bishop_reach(k, occ) & diagonal)) return BISHOP;
+    if ((bishop_lines[k] & diagonal) && (bishop_reach(k, occ) & diagonal)) return BISHOP;
     return 0;
 }
 
@@ -255,8 +269,9 @@ template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitb
     using S = Side<By>;
     const Bitboard* own = S::own_pieces(board);
     const Bitboard occ = board.all_piece;
-    if (rook_reach(q, occ) & (own[ROOK] | own[QUEEN])) return ROOK;
-    if (bishop_reach(q, occ) & (own[BISHOP] | own[QUEEN])) return BISHOP;
+    const Bitboard straight = own[ROOK] | own[QUEEN], diagonal = own[BISHOP] | own[QUEEN];
+    if ((rook_lines[q] & straight) && (rook_reach(q, occ) & straight)) return ROOK;
+    if ((bishop_lines[q] & diagonal) && (bishop_reach(q, occ) & diagonal)) return BISHOP;
     if (knight_attacks[q] & own[KNIGHT]) return KNIGHT;
     if (king_attacks[q] & own[KING]) return KING;
     const Bitboard pawn_from = pawn_attacks_of<S::them>[q];

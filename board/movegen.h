@@ -105,6 +105,7 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     const Bitboard occ = board.all_piece;
     for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
+        if (!(bishop_lines[s] & enemy)) continue;
         const Bitboard t = bishop_reach(s, occ) & enemy;
         if (!t) continue;
         ray_capture<C, Ray::north_east>(BISHOP, s, t, n, board, list);
@@ -114,6 +115,7 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     }
     for (Bitboard b = own[ROOK]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
+        if (!(rook_lines[s] & enemy)) continue;
         const Bitboard t = rook_reach(s, occ) & enemy;
         if (!t) continue;
         ray_capture<C, Ray::north>(ROOK, s, t, n, board, list);
@@ -123,7 +125,8 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     }
     for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        const Bitboard straight = rook_reach(s, occ) & enemy, diagonal = bishop_reach(s, occ) & enemy;
+        const Bitboard straight = (rook_lines[s] & enemy) ? rook_reach(s, occ) & enemy : 0;
+        const Bitboard diagonal = (bishop_lines[s] & enemy) ? bishop_reach(s, occ) & enemy : 0;
         if (straight) {
             ray_capture<C, Ray::north>(QUEEN, s, straight, n, board, list);
             ray_capture<C, Ray::west>(QUEEN, s, straight, n, board, list);
