@@ -10,6 +10,7 @@
 #   TC=M:SS     time per game per side (default 0:10)
 #   INC=S       increment per move in seconds (default 0.1)
 #   SHOT_AT=S   seconds after the start to take the screenshot (default 15)
+#   ENGINE=P    the UCI engine to check (default: build/engine, built first)
 # Installs xboard, polyglot, fairymax, xvfb and imagemagick from Debian's
 # packages when they are missing. Exit status 0 when every game ended
 # without a fault, 1 otherwise.
@@ -28,7 +29,7 @@ PATH="$PATH:/usr/games"
 out=$root/build/gui-check
 rm -rf "$out"
 mkdir -p "$out/home"
-engine=$root/build/engine
+engine=${ENGINE:-$root/build/engine}
 
 # The whole match runs under one virtual display; xboard exits when the
 # match is over, and a time cap ends a match that hangs. Without a window
@@ -82,11 +83,11 @@ if [ -s "$out/games.pgn" ]; then
   [ "$played" -eq "$games" ] || report "$played of $games games finished"
   # The engine's score: a point for each win, half for each draw.
   awk '
-    { ours = ($0 ~ /: Valdrik/) ? "white" : "black" }
+    { ours = ($0 ~ /: Fairy-Max/) ? "black" : "white" }
     / 1-0 / { score += (ours == "white") }
     / 0-1 / { score += (ours == "black") }
     / 1\/2-1\/2 / { score += 0.5 }
-    END { printf "Valdrik scored %s of %d\n", score + 0, NR }
+    END { printf "the engine scored %s of %d against Fairy-Max\n", score + 0, NR }
   ' "$out/results.txt"
 fi
 
