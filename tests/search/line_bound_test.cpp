@@ -10,6 +10,7 @@
 #include "search/memory.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
+#include "search/score.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "support/board_support.h"
@@ -34,11 +35,11 @@ TEST_F(LineBound, NodeSearchNearTheBoundStaysInsideTheTables) {
         start_key_history(board.hash_key);
         for (int p = 0; p < PLY_TABLE; ++p) current_line[p] = 0;
         // A depth limit far beyond the bound: only the bound ends the line.
-        const int score = white_node_search(board, -9999999, 9999999, 200, ply, QUIET, 1, 0, 0);
+        const int score = white_node_search(board, -SCORE_BOUND, SCORE_BOUND, 200, ply, QUIET, 1, 0, 0);
         EXPECT_TRUE(board == before) << "ply " << int(ply);
-        EXPECT_GT(score, -1000000) << "ply " << int(ply);
-        EXPECT_LT(score, 1000000) << "ply " << int(ply);
-        EXPECT_LE(p_PV_best_point.pv_length, 101) << "ply " << int(ply);
+        EXPECT_GT(score, -MATE_BASE) << "ply " << int(ply);
+        EXPECT_LT(score, MATE_BASE) << "ply " << int(ply);
+        EXPECT_LE(p_PV_best_point.pv_length, MAX_PV) << "ply " << int(ply);
     }
 }
 
@@ -47,11 +48,11 @@ TEST_F(LineBound, QuiescenceAtTheBoundStandsPat) {
     T_Bitboard board = load_position("3k4/8/8/7r/8/8/R6Q/3K4 w - - 0 1");
     const T_Bitboard before = board;
     // At the bound nothing is generated: the answer is the static score.
-    const int at_bound = white_quiescence(board, -9999999, 9999999, 100, 1);
+    const int at_bound = white_quiescence(board, -SCORE_BOUND, SCORE_BOUND, 100, 1);
     EXPECT_TRUE(board == before);
     EXPECT_EQ(p_PV_best_point.pv_length, 100);
     EXPECT_EQ(p_PV_best_point.score_move, at_bound);
-    const int below = white_quiescence(board, -9999999, 9999999, 10, 0);
+    const int below = white_quiescence(board, -SCORE_BOUND, SCORE_BOUND, 10, 0);
     EXPECT_TRUE(board == before);
     // Below the bound the capture is searched.
     EXPECT_GE(below, at_bound + 600);

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "support/case_name.h"
-#include "support/child_process.h"
-#include "support/paths.h"
+#include "support/uci_session.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ SearchOutput parse(const std::string& text) {
 // A fresh engine: "uci", then the given position line and "go" line.
 SearchOutput search(const std::string& position_line, const std::string& go_line) {
     int status = -1;
-    const std::string text = run_with_input(engine_binary, "uci\n" + position_line + "\n" + go_line + "\n", &status);
+    const std::string text = uci_test::run_engine("uci\n" + position_line + "\n" + go_line + "\n", &status, 600);
     EXPECT_EQ(status, 0) << text;
     return parse(text);
 }
@@ -231,8 +230,7 @@ TEST_P(DepthZero, AnswersFirstLegalMoveWithoutSearching) {
     int status = -1;
     const std::string expected = std::string("bestmove ") + c.first_legal + "\n";
     for (const char* go : {"go depth 0", "go depth 256", "go depth zero"}) {
-        const std::string text = run_with_input(engine_binary, std::string("uci\n") + c.position + "\n" + go + "\n",
-                                                &status);
+        const std::string text = uci_test::run_engine(std::string("uci\n") + c.position + "\n" + go + "\n", &status, 600);
         const std::size_t handshake = text.find("uciok \n");
         ASSERT_NE(handshake, std::string::npos) << text;
         EXPECT_EQ(text.substr(handshake + 7), expected) << go;
@@ -254,11 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Positions, DepthZero, testing::ValuesIn(depth_zero_case
 // position on the board, never the earlier search's move.
 TEST(DepthZeroAfterSearch, NamesMoveOfCurrentPosition) {
     int status = -1;
-    const std::string text = run_with_input(
-        engine_binary,
+    const std::string text = uci_test::run_engine(
         "uci\nposition fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 3\n"
         "position fen 4k2r/8/8/8/8/8/8/3RK3 b k - 0 1\ngo depth 0\n",
-        &status);
+        &status, 600);
     const std::size_t first = text.find("bestmove d1d8\n");
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.substr(first), "bestmove d1d8\nbestmove e8e7\n");

@@ -333,10 +333,10 @@ TEST_F(Table, ClearForgetsEveryPosition) {
     store(ELSEWHERE, move_n(2), -500, FLAG_FAILED, 5);
     clear_hash_table();
     for (const std::uint64_t key : {KEY, ELSEWHERE}) {
-        EXPECT_EQ(hash_probe_white(key, 0, 1, -9999999, 9999999), no_score);
-        EXPECT_EQ(hash_probe_white(key, 0, 1, 9999999, -9999999), no_score);
-        EXPECT_EQ(hash_probe_black(key, 0, 1, -9999999, 9999999), no_score);
-        EXPECT_EQ(hash_probe_black(key, 0, 1, 9999999, -9999999), no_score);
+        EXPECT_EQ(hash_probe_white(key, 0, 1, -SCORE_BOUND, SCORE_BOUND), no_score);
+        EXPECT_EQ(hash_probe_white(key, 0, 1, SCORE_BOUND, -SCORE_BOUND), no_score);
+        EXPECT_EQ(hash_probe_black(key, 0, 1, -SCORE_BOUND, SCORE_BOUND), no_score);
+        EXPECT_EQ(hash_probe_black(key, 0, 1, SCORE_BOUND, -SCORE_BOUND), no_score);
         T_move_list list = numbered_list(6);
         order_hash_move(list, key);
         EXPECT_EQ(order_of(list), (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));

@@ -11,6 +11,7 @@
 #include "search/interrupt.h"
 #include "search/memory.h"
 #include "search/ordering.h"
+#include "search/score.h"
 #include "support/case_name.h"
 #include "uci/report.h"
 
@@ -132,7 +133,7 @@ void PrintTo(const InfoPvCase& c, std::ostream* os) { *os << c.name; }
 const std::vector<Move> RUY = {E2E4, E7E5, G1F3, B8C6, F1B5};
 
 const InfoPvCase info_pv_cases[] = {
-    {"WhiteCentipawns", -999999999, 0, 1, RUY, 34, 1234, 5, 34,
+    {"WhiteCentipawns", NO_REPORT_YET, 0, 1, RUY, 34, 1234, 5, 34,
      "info  depth 5 seldepth 5 score cp 34 nodes 1234 pv e2e4 e7e5 g1f3 b8c6 f1b5 \n", 34, 5},
     {"BlackGoodForBlack", 0, 1, 0, {E7E5}, -150, 77, 3, -150,
      "info  depth 3 seldepth 1 score cp 150 nodes 77 pv e7e5 \n", -150, 3},
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoPv, testing::ValuesIn(info_pv_cases), CaseNa
 // The memory starts at a score no search gives, and carries from one call
 // (and one search) to the next.
 TEST_F(Reports, InfoPvSequenceCarriesMemory) {
-    last_info_score = -999999999;
+    last_info_score = NO_REPORT_YET;
     last_info_depth = 0;
     const T_PV pv = line_of(RUY, 12);
     testing::internal::CaptureStdout();
