@@ -56,6 +56,21 @@ double time_elapsed() {
 
 bool input_failed() { return failed; }
 
+namespace {
+
+// Reads up to and including the next newline, keeping nothing.
+void skip_rest_of_line() {
+    for (;;) {
+        char c;
+        const ssize_t r = read(STDIN_FILENO, &c, 1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) failed = true;
+        if (r <= 0 || c == '\n') return;
+    }
+}
+
+}  // namespace
+
 LineRead read_input_line(char* buffer) {
     buffer[0] = '\0';
     if (failed) return LineRead::end;
@@ -79,9 +94,10 @@ LineRead read_input_line(char* buffer) {
         }
         if (c == '\n') break;
         if (n == LINE_LIMIT - 1) {
-            // The line does not fit: the stream fails, as at end of input.
-            buffer[n] = '\0';
-            failed = true;
+            // The line does not fit: the rest of it is read and dropped, and
+            // the reading goes on with the next line.
+            buffer[0] = '\0';
+            skip_rest_of_line();
             return LineRead::too_long;
         }
         buffer[n++] = c;
@@ -93,8 +109,10 @@ LineRead read_input_line(char* buffer) {
 void poll_input() {
     if (input_waiting()) {
         const LineRead r = read_input_line(poll_line);
-        if (r != LineRead::ok) {
+        if (r == LineRead::end) {
             if (stop_at_end_of_input) stop_search = 1;
+        } else if (r == LineRead::too_long) {
+            // dropped like any line that is not "stop" or "quit"
         } else if (std::strcmp(poll_line, "quit") == 0) {
             release_hash_table();
             std::exit(1);

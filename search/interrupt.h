@@ -28,11 +28,13 @@ void update_time_now();
 double time_elapsed();
 
 // Line input shared by the command loop and the polls. Reads straight from
-// the descriptor, so no line sits in a private buffer.
+// the descriptor, so no line sits in a private buffer. A line longer than
+// 65533 characters is read to its end and given back as `too_long`, with an
+// empty buffer; the next read starts at the line after it.
 enum class LineRead { ok, end, too_long };
 inline constexpr int LINE_LIMIT = 65534;  // at most 65533 characters are kept
 LineRead read_input_line(char* buffer);
-// True once a read has failed (end of input or an overlong line).
+// True once a read has failed (end of input or a read error).
 bool input_failed();
 
 // The poll of the horizon step.

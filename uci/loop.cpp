@@ -50,9 +50,12 @@ void ensure_keys() {
 
 int command_loop(T_Bitboard& board) {
     for (;;) {
-        if (read_input_line(command_line) != LineRead::ok) return 0;
+        const LineRead read = read_input_line(command_line);
+        if (read == LineRead::end) return 0;
         const char* line = command_line;
-        if (!std::strcmp(line, "uci")) {
+        if (read == LineRead::too_long) {
+            say("WARNING ! Unknown command\n");  // an overlong line is no command
+        } else if (!std::strcmp(line, "uci")) {
             handshake();
         } else if (begins_with(line, "setoption ")) {
             const std::uint16_t megabytes = parse_hash_option(line);

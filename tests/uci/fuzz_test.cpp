@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/tt.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 #include "support/uci_session.h"
 
@@ -163,19 +164,20 @@ TEST(HostileSession, SearchBeforeHandshakeUsesTheSameKeys) {
 }
 
 // ---------------------------------------------------------------------------
-// Line length: 65533 characters are a line, one more ends the input.
+// Line length: 65533 characters are a line; a longer one is no command and
+// is answered with the warning, and the reading goes on after it.
 
 struct LengthCase {
     const char* name;
     std::string input;
-    std::string output;  // exactly, "" to check only the search's answer
+    std::string output;  // exactly
 };
 
 void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
 
 class LineLength : public testing::TestWithParam<LengthCase> {};
 
-TEST_P(LineLength, LongestLineIsKeptLongerOneEndsTheInput) {
+TEST_P(LineLength, OverlongLineIsAnUnknownCommand) {
     const LengthCase& c = GetParam();
     int status = -2;
     const std::string out = run_engine(c.input, &status, 60);
@@ -185,32 +187,68 @@ TEST_P(LineLength, LongestLineIsKeptLongerOneEndsTheInput) {
 
 std::string padded(const std::string& head, std::size_t length) { return head + std::string(length - head.size(), 'x'); }
 
+const std::string UNKNOWN = "WARNING ! Unknown command\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineLength,
     testing::Values(
-        LengthCase{"longest_line", std::string(65533, 'x') + "\nisready\n", "WARNING ! Unknown command\n" + std::string(READYOK)},
-        LengthCase{"one_too_long", std::string(65534, 'x') + "\nisready\n", ""},
-        LengthCase{"far_too_long", std::string(200000, 'x') + "\nisready\n", ""},
-        LengthCase{"too_long_after_handshake", "uci\n" + std::string(70000, ' ') + "\nisready\n", HANDSHAKE},
-        LengthCase{"too_long_isready", padded("isready ", 65534) + "\nisready\n", ""},
+        LengthCase{"longest_line", std::string(65533, 'x') + "\nisready\n", UNKNOWN + READYOK},
+        LengthCase{"one_too_long", std::string(65534, 'x') + "\nisready\n", UNKNOWN + READYOK},
+        LengthCase{"far_too_long", std::string(200000, 'x') + "\nisready\n", UNKNOWN + READYOK},
+        LengthCase{"two_in_a_row", std::string(70000, 'x') + "\n" + std::string(65534, 'y') + "\nisready\n",
+                   UNKNOWN + UNKNOWN + READYOK},
+        LengthCase{"too_long_after_handshake", "uci\n" + std::string(70000, ' ') + "\nisready\n",
+                   HANDSHAKE + UNKNOWN + READYOK},
+        // The command word at its head does not make it a command.
+        LengthCase{"too_long_isready", padded("isready ", 65534) + "\nisready\n", UNKNOWN + READYOK},
+        LengthCase{"too_long_go", "position startpos\n" + padded("go depth 0 ", 65534) + "\nisready\n",
+                   UNKNOWN + READYOK},
+        LengthCase{"too_long_quit_stays", padded("quit", 65534) + "\nisready\n", UNKNOWN + READYOK},
+        // A last line without its newline is dropped the same way.
+        LengthCase{"too_long_at_end_of_input", "isready\n" + std::string(65534, 'x'), READYOK + UNKNOWN},
         LengthCase{"longest_go_line", "position startpos\n" + padded("go depth 0 ", 65533) + "\nisready\n",
                    "bestmove b1a3\n" + std::string(READYOK)}),
     CaseName());
 
-// An overlong line that arrives while a search polls puts the input into its
-// failed state: the search still runs to its depth, prints all of it, and
-// the engine then ends as at the end of input; the "isready" behind the long
-// line is never read.
-TEST(LineLengthDuringSearch, SearchCompletesAndTheEngineEnds) {
+// An overlong line that arrives while a search polls is dropped silently,
+// and the input is still read: the search runs to its depth and prints all
+// of it, the "isready" behind the long line is answered once (by a later
+// poll or by the loop), and "stop" and "quit" still work.
+TEST(LineLengthDuringSearch, SearchCompletesAndTheInputIsStillRead) {
     const std::string setup = "uci\nposition startpos\ngo depth 9\n";
     int s1 = -2, s2 = -2;
     const std::string plain = run_engine(setup, &s1);
     const std::string cut = run_engine(setup + std::string(70000, 'x') + "\nisready\n", &s2);
     EXPECT_EQ(s1, 0);
     EXPECT_EQ(s2, 0);
-    EXPECT_EQ(mask_nps(cut), mask_nps(plain));
-    EXPECT_EQ(count_lines(cut, "readyok"), 0);
+    EXPECT_EQ(mask_nps(erase_all(cut, READYOK)), mask_nps(plain));
+    EXPECT_EQ(count_lines(cut, "readyok"), 1);
+    EXPECT_EQ(count_lines(cut, "WARNING"), 0) << "dropped silently during the search";
     EXPECT_TRUE(is_legal(last_bestmove(cut), START_FEN));
+}
+
+TEST(LineLengthDuringSearch, StopAndQuitAfterAnOverlongLineAreSeen) {
+    for (const char* last : {"stop", "quit"}) {
+        SCOPED_TRACE(last);
+        ChildProcess engine(engine_binary);
+        engine.send("uci\nposition startpos\ngo infinite\n");
+        bool found = false;
+        engine.read_until("info", 30, &found);
+        ASSERT_TRUE(found);
+        engine.send(std::string(100000, 'x') + "\n" + last + "\n");
+        std::string rest;
+        if (std::string(last) == "stop") {
+            rest = engine.read_until("bestmove ", 30, &found);
+            EXPECT_TRUE(found) << "stop behind the long line was not seen";
+            engine.close_input();
+            EXPECT_EQ(engine.wait_exit(30), 0);
+        } else {
+            EXPECT_EQ(engine.wait_exit(30), 1) << "quit behind the long line was not seen";
+            rest = engine.read_all(5);
+            EXPECT_EQ(count_lines(rest, "bestmove"), 0) << rest;
+        }
+        EXPECT_EQ(count_lines(rest, "WARNING"), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
