@@ -1,13 +1,21 @@
 // Iterative deepening: depth 1, 2, 3, ... over the root search of the side
-// to move, one report per depth, until the depth limit, 50 iterations, a
-// mate score, the time budget or a stop. After every depth it checks that
-// the search gave the board back unchanged.
+// to move, one report per depth, and "bestmove" at the end. After every
+// depth it checks that the search gave the board back unchanged.
+//
+// The deepening ends at the first of: the depth limit; 50 depths; a mate
+// score; a depth from the fourth on that took longer than the processor-time
+// budget; the wall deadline or the node limit, which also stop a running
+// depth (search/clock.h); the hard limit per depth, "stop", or the end of
+// input when nothing else would end it, seen by the input polls
+// (search/interrupt.h). "quit" ends the process from a poll. A depth cut short
+// keeps its move only where adopt_stopped_depth says so.
 #include <cstdio>
 
 #include "board/attacks.h"
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "search/clock.h"
 #include "search/interrupt.h"
 #include "search/memory.h"
 #include "search/ordering.h"
@@ -21,7 +29,6 @@ std::uint64_t search_total_nodes = 0;
 namespace {
 
 constexpr int MAX_ITERATIONS = 50;
-constexpr int BUDGET_FROM_DEPTH = 4;  // the budget ends the deepening only from this depth on
 
 template <Colour C> Move first_legal_move(T_Bitboard& board, T_move_list& list) {
     T_undo undo;
@@ -34,13 +41,71 @@ template <Colour C> Move first_legal_move(T_Bitboard& board, T_move_list& list) 
     return 0;
 }
 
+// Keeps the moves of `only` that are legal here, in list order, captures
+// still before quiet moves; keeps the whole list when none of them is legal.
+template <Colour C> void keep_root_moves(T_Bitboard& board, T_move_list& list, const T_root_moves& only) {
+    T_move_list kept;
+    std::uint8_t n = 0, captures = 0;
+    T_undo undo;
+    for (std::uint8_t i = 0; i < list.move_count; ++i) {
+        bool listed = false;
+        for (std::uint16_t k = 0; k < only.count && !listed; ++k) listed = only.moves[k] == list.moves[i];
+        if (!listed) continue;
+        make_move<C>(i, undo, list.moves, board);
+        const bool illegal = king_attacked<C>(board) != 0;
+        unmake_move<C>(i, undo, list.moves, board);
+        if (illegal) continue;
+        kept.moves[n] = list.moves[i];
+        kept.sort_values[n] = list.sort_values[i];
+        if (i < list.capture_count) ++captures;
+        ++n;
+    }
+    if (n == 0) return;
+    kept.move_count = n;
+    kept.capture_count = captures;
+    list = kept;
+}
+
 void key_check(const T_Bitboard& board, std::uint64_t key) {
     if (board.hash_key != key) std::fputs("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n", stdout);
 }
 
+// The last depth that was searched to the end: its line and score.
+struct Completed {
+    T_PV line{};
+    int score = 0;
+    bool any = false;
+};
+
+// After a depth cut short by a stop: it counts only if a move of it was
+// searched to the end and either is the last completed best move or beats
+// its score; otherwise the last completed depth stands, or, before any, the
+// first legal move with score 0. Returns the depth's score as it then stands.
+int adopt_stopped_depth(const T_Bitboard& board, int best, const Completed& completed, Move fallback) {
+    const bool adopt = root_completed_any &&
+                       (!completed.any || p_PV_best_point.pv_moves[0] == completed.line.pv_moves[0] ||
+                        (board.colour_move == 1 ? best > completed.score : best < completed.score));
+    if (!adopt) {
+        if (completed.any) {
+            copy_pv(completed.line, p_PV_best_point);
+            best = completed.score;
+        } else {
+            p_PV_best_point.pv_length = fallback ? 1 : 0;
+            p_PV_best_point.pv_moves[0] = fallback;
+            p_PV_best_point.score_move = 0;
+            best = 0;
+        }
+    }
+    if (p_PV_best_point.pv_length) {
+        best_root_from = std::uint8_t(move_from(p_PV_best_point.pv_moves[0]));
+        best_root_to = std::uint8_t(move_to(p_PV_best_point.pv_moves[0]));
+    }
+    return best;
+}
+
 }  // namespace
 
-void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget) {
+void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, const T_root_moves* only) {
     compute_material(board);
     const int balance = material_balance(board);
     compute_hash_key(board);
@@ -49,21 +114,22 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
 
     T_move_list root_list;
     generate_all_moves(board, root_list);
+    if (only) {
+        if (board.colour_move == 1) keep_root_moves<Colour::white>(board, root_list, *only);
+        else keep_root_moves<Colour::black>(board, root_list, *only);
+    }
     const Move fallback = board.colour_move == 1 ? first_legal_move<Colour::white>(board, root_list)
                                                  : first_legal_move<Colour::black>(board, root_list);
 
-    // The line and score of the last depth that was searched to the end.
-    T_PV completed{};
-    int completed_score = 0;
-    bool have_completed = false;
+    Completed completed;
     bool searched = false;  // some depth ran in this search
 
     if (depth_limit != 0) {
         bool mate = false;
         for (std::uint8_t d = 1;; ++d) {
             if (mate || d > MAX_ITERATIONS || stop_search == 1) break;
-            // No new depth once the interface's time is up.
-            if (wall_deadline && wall_clock() >= wall_deadline) break;
+            // No new depth once the interface's time or the node limit is used up.
+            if (limit_reached()) break;
             root_move_count = 0;
             node_count = 0;
             searched = true;
@@ -74,30 +140,7 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
             const std::uint64_t nodes = root_move_count + node_count;
             search_total_nodes += nodes;
             const double t = time_elapsed();
-
-            if (root_stopped) {
-                // A stopped depth counts only if a move of it was searched to
-                // the end and either is the last completed best move or beats
-                // its score; otherwise the last completed depth stands.
-                const bool adopt = root_completed_any &&
-                                   (!have_completed || p_PV_best_point.pv_moves[0] == completed.pv_moves[0] ||
-                                    (board.colour_move == 1 ? best > completed_score : best < completed_score));
-                if (!adopt) {
-                    if (have_completed) {
-                        copy_pv(completed, p_PV_best_point);
-                        best = completed_score;
-                    } else {
-                        p_PV_best_point.pv_length = fallback ? 1 : 0;
-                        p_PV_best_point.pv_moves[0] = fallback;
-                        p_PV_best_point.score_move = 0;
-                        best = 0;
-                    }
-                }
-                if (p_PV_best_point.pv_length) {
-                    best_root_from = std::uint8_t(move_from(p_PV_best_point.pv_moves[0]));
-                    best_root_to = std::uint8_t(move_to(p_PV_best_point.pv_moves[0]));
-                }
-            }
+            if (root_stopped) best = adopt_stopped_depth(board, best, completed, fallback);
 
             if (material_balance(board) != balance)
                 std::fputs("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n", stdout);
@@ -106,11 +149,11 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
             const int shown = board.colour_move == 1 ? best : -best;
             if (shown > MATE_REPORT || shown < -MATE_REPORT) mate = true;
             if (!root_stopped) {
-                copy_pv(p_PV_best_point, completed);
-                completed_score = best;
-                have_completed = true;
+                copy_pv(p_PV_best_point, completed.line);
+                completed.score = best;
+                completed.any = true;
             }
-            if (search_budget != -1.0 && t > search_budget && d >= BUDGET_FROM_DEPTH) break;
+            if (budget_ends_deepening(search_budget, t, d)) break;
             if (d >= depth_limit) break;
         }
     }

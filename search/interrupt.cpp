@@ -7,35 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "search/clock.h"
 #include "search/tt.h"
 
 std::uint8_t stop_search = 0;
 std::uint16_t poll_count = 0;
-double time_limit = 0.0;
-std::int64_t time_start = 0;
-std::int64_t time_now = 0;
-std::int64_t wall_deadline = 0;
 bool stop_at_end_of_input = false;
-std::uint16_t wall_check_count = 0;
 
 namespace {
 bool failed = false;
 char poll_line[LINE_LIMIT];
 }  // namespace
-
-std::int64_t processor_clock() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return std::int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-std::int64_t wall_clock() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 bool input_waiting() {
     if (failed) return true;  // a failed stream always reads at once (nothing)
@@ -45,13 +28,6 @@ bool input_waiting() {
     timeval timeout{0, 0};
     select(STDIN_FILENO + 1, &set, nullptr, nullptr, &timeout);
     return FD_ISSET(STDIN_FILENO, &set);
-}
-
-void update_time_now() { time_now = processor_clock(); }
-
-double time_elapsed() {
-    const double t = double(time_now - time_start) / 1000000.0;
-    return t < 0.01 ? 0.01 : t;
 }
 
 bool input_failed() { return failed; }
@@ -124,5 +100,5 @@ void poll_input() {
         }
     }
     update_time_now();
-    if (time_limit > 0 && time_elapsed() > time_limit) stop_search = 1;
+    check_hard_limit();
 }

@@ -1,31 +1,32 @@
-// Interrupting a running search. There is one thread: the search itself
-// looks at standard input and the clocks, at the horizon only, once every
-// 50001 horizon steps. "stop" (and the processor-time limit) set
-// `stop_search`; "quit" ends the process; "isready" is answered at once;
-// every other line is dropped.
+// Interrupting a running search. There is one thread, and a search ends in
+// one of these ways:
+// - its depth limit, the 50-depth cap or a mate score (search/driver.cpp);
+// - the processor-time budget, after a depth (search/driver.cpp, asking
+//   search/clock.h);
+// - the hard limit of processor time per depth, at an input poll;
+// - the wall-clock deadline of a clock or "movetime", before a depth and
+//   every few node entries (search/clock.h);
+// - the node limit of "go nodes", at the first node entered once it is
+//   reached (search/clock.h);
+// - "stop" read by an input poll, or the end of input when nothing else
+//   would end the search;
+// - "quit" read by an input poll, which ends the process at once.
+// The polls look at standard input once every 50001 horizon steps; "isready"
+// is answered at once, every other line (an overlong one too) is dropped.
+// The stop itself is the flag `stop_search`: every node entered after it is
+// set returns at once, and the driver starts no further depth.
 #pragma once
 
 #include <cstdint>
 
 extern std::uint8_t stop_search;
 extern std::uint16_t poll_count;
-extern double time_limit;        // seconds of processor time per iteration; <= 0: none
-extern std::int64_t time_start;  // processor time, microseconds
-extern std::int64_t time_now;
 
-// A wall-clock deadline for the whole "go" (microseconds on the monotonic
-// clock), or 0 for none; checked often enough that the interface's time is
-// never overrun.
-extern std::int64_t wall_deadline;
 // Whether end of input should end the running search (a search with
-// neither a depth nor a time limit would otherwise never end).
+// neither a depth nor a time nor a node limit would otherwise never end).
 extern bool stop_at_end_of_input;
 
-std::int64_t processor_clock();  // microseconds of processor time used
-std::int64_t wall_clock();       // microseconds, monotonic
 bool input_waiting();
-void update_time_now();
-double time_elapsed();
 
 // Line input shared by the command loop and the polls. Reads straight from
 // the descriptor, so no line sits in a private buffer. A line longer than
@@ -37,13 +38,10 @@ LineRead read_input_line(char* buffer);
 // True once a read has failed (end of input or a read error).
 bool input_failed();
 
-// The poll of the horizon step.
+// The poll of the horizon step: input, then the hard limit.
 void poll_input();
 
 inline constexpr std::uint16_t POLL_INTERVAL = 50000;
-// Between polls the wall-clock deadline is checked every this many horizon steps.
-inline constexpr std::uint16_t WALL_CHECK_INTERVAL = 1024;
-extern std::uint16_t wall_check_count;
 
 inline void horizon_poll() {
     if (poll_count > POLL_INTERVAL) {
@@ -51,9 +49,5 @@ inline void horizon_poll() {
         poll_count = 1;
     } else {
         ++poll_count;
-    }
-    if (wall_deadline && ++wall_check_count >= WALL_CHECK_INTERVAL) {
-        wall_check_count = 0;
-        if (wall_clock() >= wall_deadline) stop_search = 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "search/memory.h"
 
+#include "search/clock.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
@@ -17,7 +18,6 @@ void start_search_memory(std::uint64_t root_key) {
     start_key_history(root_key);
     poll_count = 0;
     stop_search = 0;
-    wall_check_count = 0;
     search_total_nodes = 0;
 }
 
@@ -35,6 +35,6 @@ void reset_search_memory() {
     last_info_depth = 0;
     time_limit = 0.0;
     time_start = time_now = 0;
-    wall_deadline = 0;
+    end_search_clock();
     stop_at_end_of_input = false;
 }

@@ -8,6 +8,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
+#include "search/clock.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/quiescence.h"
@@ -129,7 +130,9 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
                 int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
     using W = Window<C>;
 
-    // Stop: a stopped search unwinds without reading or storing anything.
+    // Limits, then the stop: a stopped search unwinds without reading or
+    // storing anything.
+    count_node_entry();
     if (stop_search) return 0;
 
     // Shallow-depth pruning: a static cut-off, then razoring into the

@@ -69,10 +69,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
         enter_current_line(i, 0, list);
         update_hash_key<C>(i, list, board, undo);
         key_history[1] = board.hash_key;
-        if (king_attacked<O>(board)) {
-            child_in_check = 1;
-            child_limit = std::uint8_t(depth + 1);
-        }
+        gives_check_of<C>(board, depth, child_limit, child_in_check);
 
         const int k = int(move_kind(list.moves[i]));
         int lo, hi, s;

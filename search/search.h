@@ -41,12 +41,30 @@ std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::u
 extern bool root_stopped;
 extern bool root_completed_any;
 
-void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget);
+// The root moves a search may choose from ("go searchmoves").
+struct T_root_moves {
+    std::uint16_t count = 0;
+    Move moves[256];
+};
+
+// The whole search of a "go": with `only`, the root searches just those of
+// its moves that are legal, in their usual order, or every move when none is.
+void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget,
+                         const T_root_moves* only = nullptr);
 
 // Nodes of the whole last "go" (every iteration), for the bench.
 extern std::uint64_t search_total_nodes;
 
-// Dispatch from a colour template to the named twin.
+// Dispatch from a colour template to the named twins.
+template <Colour C>
+inline void gives_check_of(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
+                           std::uint8_t& child_in_check) {
+    if constexpr (C == Colour::white)
+        white_gives_check(board, depth_limit, child_limit, child_in_check);
+    else
+        black_gives_check(board, depth_limit, child_limit, child_in_check);
+}
+
 template <Colour C>
 inline std::int32_t node_search_of(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
                                    std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,

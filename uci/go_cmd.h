@@ -1,28 +1,29 @@
-// The "go" command: search parameters, the time budget and the search.
+// The "go" command: its parameters, the limits they give and the search.
 #pragma once
 
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/clock.h"
 
-struct GoParameters {
-    std::int8_t depth = -1;
-    double wtime = -1.0, btime = -1.0;  // seconds
-    double winc = 0.0, binc = 0.0;
-    std::int8_t movestogo = -1;
-    double movetime = -1.0;
-    bool infinite = false;
+// The moves listed after "searchmoves", by their text: from square, to
+// square and promotion letter. A word that is no move text is not kept.
+class MoveTexts {
+public:
+    void add(const char* text);
+    bool contains(const char* text) const;
+    bool empty() const { return count_ == 0; }
+
+private:
+    // Per from and to square, bit 0 for the move without a promotion letter
+    // and bits 1 to 4 for "q", "r", "b" and "n".
+    std::uint8_t letters_[64 * 64] = {};
+    std::uint32_t count_ = 0;
 };
 
-struct TimeAllocation {
-    std::uint8_t depth_limit;
-    double search_budget;  // seconds of processor time per iteration, -1.0 for none
-    double time_limit;     // the hard limit per iteration (50 budgets)
-    bool wall_capped;      // the interface's clock bounds the whole search
-    double wall_cap;       // seconds of wall time from "go" to "bestmove"
-    bool unbounded;        // neither a depth nor a time limit
+struct GoLine : GoParameters {
+    MoveTexts searchmoves;
 };
 
-GoParameters parse_go(const char* line);
-TimeAllocation allocate_time(std::uint8_t colour_move, std::uint16_t history_count, const GoParameters& p);
+GoLine parse_go(const char* line);
 void go_command(T_Bitboard& board, const char* line);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "board/keys.h"
+#include "search/clock.h"
 #include "search/interrupt.h"
 #include "search/memory.h"
 #include "search/ordering.h"

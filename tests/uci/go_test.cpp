@@ -23,65 +23,107 @@ struct AllocationCase {
     std::uint16_t history;     // game_history_count
     int depth_limit;
     double budget;             // seconds per iteration before the hard limit
+    double wall_cap;           // seconds of wall time for the whole search, NONE: no cap
+    std::uint64_t nodes = 0;   // the node limit, 0: none
 };
 
 // The case by name in test listings.
 void PrintTo(const AllocationCase& c, std::ostream* os) { *os << c.line; }
 
-// Budgets are written the way they are derived, so the comparison is exact.
+// Budgets and caps are written the way they are derived, so the comparison
+// is exact. The cap of a clock is a tenth of the own time plus half the own
+// increment, at most half the own time; that of a movetime is 10 ms less
+// than it, but at least half of it.
 const AllocationCase allocation_cases[] = {
-    {"DepthOnly", "go depth 5", 1, 0, 5, NONE},
-    {"DepthWinsOverInfinite", "go depth 5 infinite", 1, 0, 5, NONE},
-    {"DepthWinsOverMovetime", "go movetime 3000 depth 7", 1, 0, 7, NONE},
-    {"DepthWinsOverClock", "go wtime 60000 btime 60000 depth 9", 0, 0, 9, NONE},
-    {"Infinite", "go infinite", 1, 0, 50, NONE},
-    {"InfiniteWinsOverClock", "go infinite wtime 60000", 1, 0, 50, NONE},
-    {"Movetime", "go movetime 3000", 1, 0, 50, 1.0},
-    {"MovetimeWinsOverClock", "go movetime 3000 wtime 60000", 1, 0, 50, 1.0},
-    {"MovetimeWinsOverMovestogo", "go wtime 60000 movestogo 10 movetime 3000", 0, 0, 50, 1.0},
-    {"MovestogoTwoCountsAsFour", "go wtime 60000 movestogo 2", 1, 0, 50, (0.0 + 60.0 / 4) / 3.0},
-    {"MovestogoForty", "go wtime 60000 winc 500 movestogo 40", 1, 0, 50, (0.5 + 60.0 / 40) / 3.0},
+    {"DepthOnly", "go depth 5", 1, 0, 5, NONE, NONE},
+    {"DepthWinsOverInfinite", "go depth 5 infinite", 1, 0, 5, NONE, NONE},
+    {"DepthWinsOverMovetime", "go movetime 3000 depth 7", 1, 0, 7, NONE, NONE},
+    {"DepthWinsOverClock", "go wtime 60000 btime 60000 depth 9", 0, 0, 9, NONE, NONE},
+    {"Infinite", "go infinite", 1, 0, 50, NONE, NONE},
+    {"InfiniteWinsOverClock", "go infinite wtime 60000", 1, 0, 50, NONE, NONE},
+    {"Movetime", "go movetime 3000", 1, 0, 50, 1.0, 3.0 - 0.010},
+    {"MovetimeWinsOverClock", "go movetime 3000 wtime 60000", 1, 0, 50, 1.0, 3.0 - 0.010},
+    {"MovetimeWinsOverMovestogo", "go wtime 60000 movestogo 10 movetime 3000", 0, 0, 50, 1.0, 3.0 - 0.010},
+    {"MovetimeOf100", "go movetime 100", 0, 200, 50, 0.1 / 3.0, 0.1 - 0.010},
+    {"MovetimeAtTwiceTheMargin", "go movetime 20", 1, 0, 50, 0.02 / 3.0, 0.010},
+    {"MovetimeCapAtLeastHalf", "go movetime 15", 1, 0, 50, 0.015 / 3.0, 0.015 / 2},
+    {"MovestogoTwoCountsAsFour", "go wtime 60000 movestogo 2", 1, 0, 50, (0.0 + 60.0 / 4) / 3.0, 6.0},
+    {"MovestogoForty", "go wtime 60000 winc 500 movestogo 40", 1, 0, 50, (0.5 + 60.0 / 40) / 3.0, 6.0 + 0.25},
     {"MovestogoBlackClock", "go wtime 60000 btime 20000 winc 3000 binc 1000 movestogo 10", 0, 0, 50,
-     (1.0 + 20.0 / 10) / 3.0},
-    {"MovestogoWithoutOwnTime", "go btime 20000 movestogo 5", 1, 0, 50, (0.0 + -1.0 / 5) / 3.0},
-    {"WhiteClockStart", "go wtime 60000 winc 1000", 1, 0, 50, (1.0 + 60.0 / 80) / 3.0},
-    {"BlackUsesBlackClock", "go wtime 60000 btime 30000 winc 1000 binc 2000", 0, 0, 50, (2.0 + 30.0 / 80) / 3.0},
-    {"BlackIncrementsDefaultToZero", "go wtime 10000 btime 10000", 0, 0, 50, (0.0 + 10.0 / 80) / 3.0},
-    {"Move31", "go wtime 60000 btime 60000", 1, 60, 50, (0.0 + 60.0 / 50) / 3.0},
-    {"OddHistoryHalved", "go wtime 60000 btime 60000", 1, 61, 50, (0.0 + 60.0 / 50) / 3.0},
-    {"AtLeast20Moves", "go wtime 60000 btime 60000", 1, 119, 50, (0.0 + 60.0 / 21) / 3.0},
-    {"Halfmove120", "go wtime 60000 btime 60000", 0, 120, 50, (0.0 + 60.0 / 20) / 3.0},
-    {"LongGameStaysAt20", "go wtime 60000 btime 60000", 1, 250, 50, (0.0 + 60.0 / 20) / 3.0},
-    {"NoLimits", "go", 1, 0, 255, NONE},
-    {"GoFollowedByLetters", "goal depth 4", 1, 0, 4, NONE},
-    {"RunsOfBlanks", "go   depth    6  ", 1, 0, 6, NONE},
-    {"Depth300KeepsLowByte", "go depth 300", 1, 0, 44, NONE},
-    {"Depth256IsZero", "go depth 256", 1, 0, 0, NONE},
-    {"DepthWordIsZero", "go depth ten", 1, 0, 0, NONE},
-    {"DepthMinusOneIsAbsent", "go depth -1", 1, 0, 255, NONE},
-    {"Depth255IsAbsent", "go depth 255", 1, 0, 255, NONE},
-    {"DepthWithTrailingLetters", "go depth 7x", 1, 0, 7, NONE},
-    {"DepthLastKeepsDefault", "go depth", 1, 0, 255, NONE},
-    {"MovetimeLastKeepsDefault", "go movetime", 1, 0, 255, NONE},
-    {"ClockLastKeepsDefault", "go btime 5000 wtime", 1, 0, 50, (0.0 + -1.0 / 80) / 3.0},
-    {"MovetimeMinus1000IsAbsent", "go movetime -1000", 1, 0, 255, NONE},
-    {"ValueTokenIsConsumed", "go movetime depth 4", 1, 0, 50, 0.0},
-    {"OtherWordsSkipped", "go ponder searchmoves e2e4 d2d4 nodes 5000 mate 3 depth 3", 1, 0, 3, NONE},
-    {"UnknownWordsOnly", "go nodes 100000", 1, 0, 255, NONE},
-    {"KeywordsMatchWholeTokens", "go depths 4 wtimes 1000", 1, 0, 255, NONE},
+     (1.0 + 20.0 / 10) / 3.0, 2.0 + 0.5},
+    {"MovestogoWithoutOwnTime", "go btime 20000 movestogo 5", 1, 0, 50, (0.0 + -1.0 / 5) / 3.0, NONE},
+    {"WhiteClockStart", "go wtime 60000 winc 1000", 1, 0, 50, (1.0 + 60.0 / 80) / 3.0, 6.0 + 0.5},
+    {"BlackUsesBlackClock", "go wtime 60000 btime 30000 winc 1000 binc 2000", 0, 0, 50, (2.0 + 30.0 / 80) / 3.0,
+     3.0 + 1.0},
+    {"BlackIncrementsDefaultToZero", "go wtime 10000 btime 10000", 0, 0, 50, (0.0 + 10.0 / 80) / 3.0, 1.0},
+    {"Move31", "go wtime 60000 btime 60000", 1, 60, 50, (0.0 + 60.0 / 50) / 3.0, 6.0},
+    {"OddHistoryHalved", "go wtime 60000 btime 60000", 1, 61, 50, (0.0 + 60.0 / 50) / 3.0, 6.0},
+    {"AtLeast20Moves", "go wtime 60000 btime 60000", 1, 119, 50, (0.0 + 60.0 / 21) / 3.0, 6.0},
+    {"Halfmove120", "go wtime 60000 btime 60000", 0, 120, 50, (0.0 + 60.0 / 20) / 3.0, 6.0},
+    {"LongGameStaysAt20", "go wtime 60000 btime 60000", 1, 250, 50, (0.0 + 60.0 / 20) / 3.0, 6.0},
+    // The clock of the game lost on time: a tenth of 492 ms plus half of 100 ms.
+    {"GameLostOnTime", "go wtime 211 btime 492 winc 100 binc 100", 0, 179, 50, (0.1 + 0.492 / 20) / 3.0,
+     0.0492 + 0.05},
+    {"CapAtMostHalfTheClock", "go wtime 100 btime 100 winc 1000 binc 1000", 1, 0, 50, (1.0 + 0.1 / 80) / 3.0, 0.05},
+    {"EmptyClockNoTime", "go wtime 0 btime 1000", 1, 0, 50, 0.0, 0.0},
+    {"NoLimits", "go", 1, 0, 255, NONE, NONE},
+    {"GoFollowedByLetters", "goal depth 4", 1, 0, 4, NONE, NONE},
+    {"RunsOfBlanks", "go   depth    6  ", 1, 0, 6, NONE, NONE},
+    {"Depth300KeepsLowByte", "go depth 300", 1, 0, 44, NONE, NONE},
+    {"Depth256IsZero", "go depth 256", 1, 0, 0, NONE, NONE},
+    {"DepthWordIsZero", "go depth ten", 1, 0, 0, NONE, NONE},
+    {"DepthMinusOneIsAbsent", "go depth -1", 1, 0, 255, NONE, NONE},
+    {"Depth255IsAbsent", "go depth 255", 1, 0, 255, NONE, NONE},
+    {"DepthWithTrailingLetters", "go depth 7x", 1, 0, 7, NONE, NONE},
+    {"DepthLastKeepsDefault", "go depth", 1, 0, 255, NONE, NONE},
+    {"MovetimeLastKeepsDefault", "go movetime", 1, 0, 255, NONE, NONE},
+    {"ClockLastKeepsDefault", "go btime 5000 wtime", 1, 0, 50, (0.0 + -1.0 / 80) / 3.0, NONE},
+    {"MovetimeMinus1000IsAbsent", "go movetime -1000", 1, 0, 255, NONE, NONE},
+    {"ValueTokenIsConsumed", "go movetime depth 4", 1, 0, 50, 0.0, 0.0},
+    {"PonderAndMateSkipped", "go ponder mate 3 depth 3", 1, 0, 3, NONE, NONE},
+    {"KeywordsMatchWholeTokens", "go depths 4 wtimes 1000 node 5", 1, 0, 255, NONE, NONE},
+    // The node limit comes on top of whatever else the line gives.
+    {"NodesAlone", "go nodes 100000", 1, 0, 255, NONE, NONE, 100000},
+    {"NodesWithDepth", "go nodes 5000 depth 3", 1, 0, 3, NONE, NONE, 5000},
+    {"NodesWithMovetime", "go movetime 3000 nodes 7", 1, 0, 50, 1.0, 3.0 - 0.010, 7},
+    {"NodesOne", "go nodes 1", 1, 0, 255, NONE, NONE, 1},
+    {"NodesBeyond32Bits", "go nodes 5000000000", 1, 0, 255, NONE, NONE, 5000000000ULL},
+    {"NodesZeroIsNone", "go nodes 0 depth 2", 1, 0, 2, NONE, NONE, 0},
+    {"NodesNegativeIsNone", "go nodes -5", 1, 0, 255, NONE, NONE, 0},
+    {"NodesWordIsNone", "go nodes many", 1, 0, 255, NONE, NONE, 0},
+    {"NodesLastKeepsDefault", "go depth 4 nodes", 1, 0, 4, NONE, NONE, 0},
+    {"NodesValueIsConsumed", "go nodes depth 4", 1, 0, 255, NONE, NONE, 0},
+    // The moves of "searchmoves" run to the next word of the table.
+    {"SearchmovesThenDepth", "go searchmoves e2e4 d2d4 depth 3", 1, 0, 3, NONE, NONE},
+    {"SearchmovesThenNodes", "go searchmoves e2e4 nodes 500", 1, 0, 255, NONE, NONE, 500},
+    {"SearchmovesThenPonder", "go searchmoves e2e4 ponder movetime 300", 1, 0, 50, 0.1, 0.3 - 0.010},
+    {"OtherWordsSkipped", "go ponder searchmoves e2e4 d2d4 nodes 5000 mate 3 depth 3", 1, 0, 3, NONE, NONE, 5000},
 };
 
 class TimeAllocationTable : public testing::TestWithParam<AllocationCase> {};
 
-TEST_P(TimeAllocationTable, DepthBudgetAndHardLimit) {
+TEST_P(TimeAllocationTable, DepthBudgetHardLimitWallCapAndNodes) {
     const AllocationCase& c = GetParam();
     const TimeAllocation a = allocate_time(c.colour_move, c.history, parse_go(c.line));
     EXPECT_EQ(int(a.depth_limit), c.depth_limit) << c.line;
     EXPECT_DOUBLE_EQ(a.search_budget, c.budget) << c.line;
     EXPECT_DOUBLE_EQ(a.time_limit, 50.0 * c.budget) << c.line;
+    EXPECT_EQ(a.wall_capped, c.wall_cap != NONE) << c.line;
+    if (a.wall_capped) EXPECT_DOUBLE_EQ(a.wall_cap, c.wall_cap) << c.line;
+    EXPECT_EQ(a.node_limit, c.nodes) << c.line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeAllocationTable, testing::ValuesIn(allocation_cases), CaseName());
+
+// Only a search that nothing but the interface can end stops at the end of
+// its input.
+TEST(TimeAllocation, UnboundedOnlyWithoutAnyLimit) {
+    for (const char* line : {"go", "go infinite", "goal", "go ponder", "go nodes 0", "go infinite wtime 1000"})
+        EXPECT_TRUE(allocate_time(1, 0, parse_go(line)).unbounded) << line;
+    for (const char* line : {"go depth 9", "go movetime 100", "go wtime 100", "go btime 100 movestogo 3",
+                             "go nodes 10", "go infinite nodes 10"})
+        EXPECT_FALSE(allocate_time(1, 0, parse_go(line)).unbounded) << line;
+}
 
 // The parameters themselves, for the conversions that the budgets above
 // only show through a division.

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, UnboundedSearch,
     testing::Combine(testing::Values(UnboundedCase{"go", "go"}, UnboundedCase{"infinite", "go infinite"},
                                      UnboundedCase{"goal", "goal"},
-                                     UnboundedCase{"unknown_words", "go ponder nodes 1000 searchmoves e2e4"},
+                                     UnboundedCase{"unknown_words", "go ponder mate 3 node 1000"},
                                      UnboundedCase{"depth_keyword_last", "go depth"}),
                      testing::Values(Ending::stop, Ending::end_of_input)),
     [](const auto& info) {

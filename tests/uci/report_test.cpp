@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/move.h"
-#include "search/interrupt.h"
+#include "search/clock.h"
 #include "search/memory.h"
 #include "search/ordering.h"
 #include "search/score.h"

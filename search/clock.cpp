@@ -1,0 +1,149 @@
+#include "search/clock.h"
+
+#include <ctime>
+
+#include "search/interrupt.h"
+#include "search/search.h"
+
+double time_limit = 0.0;
+std::int64_t time_start = 0;
+std::int64_t time_now = 0;
+std::int64_t wall_deadline = 0;
+std::uint64_t node_limit = 0;
+std::uint32_t nodes_to_next_check = 0xFFFFFFFFu;
+
+namespace {
+
+constexpr double HARD_LIMIT_BUDGETS = 50.0;
+constexpr double BUDGET_DIVISOR = 3.0;
+constexpr int MIN_MOVES_TO_GO = 4;
+// With a clock and no "movestogo", the moves still to play are guessed as
+// 80 less one per two half-moves played, but at least 20.
+constexpr int MOVES_LEFT_AT_START = 80;
+constexpr int MIN_MOVES_LEFT = 20;
+constexpr int BUDGET_FROM_DEPTH = 4;  // the budget ends the deepening only from this depth on
+constexpr double MIN_ELAPSED = 0.01;
+
+// Wall-clock caps: with a fixed time per move, answer this much before it
+// ends (but use at least half of it); with a clock, never use more than a
+// tenth of the remaining time plus half the increment, and never more than
+// half the remaining time.
+constexpr double MOVETIME_MARGIN = 0.010;
+constexpr double MOVETIME_FLOOR = 0.5;
+constexpr double CLOCK_SHARE = 0.1;
+constexpr double INCREMENT_SHARE = 0.5;
+constexpr double CLOCK_CEILING = 0.5;
+
+constexpr std::uint32_t NEVER = 0xFFFFFFFFu;
+
+std::int64_t read(clockid_t which) {
+    timespec ts;
+    clock_gettime(which, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+std::uint64_t nodes_counted() { return search_total_nodes + root_move_count + node_count; }
+
+// The entries until the next check: the deadline is read every
+// WALL_CHECK_NODES entries; the node limit cannot be passed in fewer entries
+// than it has nodes left, since every counted node is followed by the entry
+// of its child.
+std::uint32_t next_check(std::uint64_t counted) {
+    std::uint64_t next = NEVER;
+    if (node_limit && node_limit - counted < next) next = node_limit - counted;
+    if (wall_deadline && WALL_CHECK_NODES < next) next = WALL_CHECK_NODES;
+    return std::uint32_t(next);
+}
+
+}  // namespace
+
+TimeAllocation allocate_time(std::uint8_t colour_move, std::uint16_t history_count, const GoParameters& p) {
+    TimeAllocation a{TIMED_DEPTH_LIMIT, -1.0, 0.0, false, 0.0, p.nodes, false};
+    const double own_time = colour_move == 1 ? p.wtime : p.btime;
+    const double own_inc = colour_move == 1 ? p.winc : p.binc;
+    bool timed = true;
+    if (p.depth != -1) {
+        a.depth_limit = std::uint8_t(p.depth);
+        timed = false;
+    } else if (p.infinite) {
+        timed = false;
+        a.unbounded = true;
+    } else if (p.movetime != -1.0) {
+        a.search_budget = p.movetime;
+        a.wall_capped = true;
+        a.wall_cap = p.movetime - MOVETIME_MARGIN;
+        if (a.wall_cap < p.movetime * MOVETIME_FLOOR) a.wall_cap = p.movetime * MOVETIME_FLOOR;
+    } else if (p.movestogo != -1) {
+        int n = p.movestogo;
+        if (n < MIN_MOVES_TO_GO) n = MIN_MOVES_TO_GO;
+        a.search_budget = own_inc + own_time / n;
+    } else if (p.wtime != -1.0 || p.btime != -1.0) {
+        int n = MOVES_LEFT_AT_START - history_count / 2;
+        if (n < MIN_MOVES_LEFT) n = MIN_MOVES_LEFT;
+        a.search_budget = own_inc + own_time / n;
+    } else {
+        a.depth_limit = NO_DEPTH_LIMIT;
+        timed = false;
+        a.unbounded = true;
+    }
+    if (timed && a.search_budget != -1.0) a.search_budget /= BUDGET_DIVISOR;
+    a.time_limit = HARD_LIMIT_BUDGETS * a.search_budget;
+    if (timed && p.movetime == -1.0 && own_time >= 0.0) {
+        a.wall_capped = true;
+        double cap = own_time * CLOCK_SHARE + own_inc * INCREMENT_SHARE;
+        if (cap > own_time * CLOCK_CEILING) cap = own_time * CLOCK_CEILING;
+        a.wall_cap = cap;
+    }
+    // A node limit ends the search by itself.
+    if (a.node_limit) a.unbounded = false;
+    return a;
+}
+
+std::int64_t processor_clock() { return read(CLOCK_PROCESS_CPUTIME_ID); }
+std::int64_t wall_clock() { return read(CLOCK_MONOTONIC); }
+
+void update_time_now() { time_now = processor_clock(); }
+
+double time_elapsed() {
+    const double t = double(time_now - time_start) / 1000000.0;
+    return t < MIN_ELAPSED ? MIN_ELAPSED : t;
+}
+
+void start_search_clock(const TimeAllocation& a, std::int64_t read_at) {
+    time_limit = a.time_limit;
+    wall_deadline = 0;
+    if (a.wall_capped) {
+        const double cap = a.wall_cap > 0.0 ? a.wall_cap : 0.0;
+        wall_deadline = read_at + std::int64_t(cap * 1000000.0);
+        if (wall_deadline == 0) wall_deadline = 1;
+    }
+    node_limit = a.node_limit;
+    nodes_to_next_check = next_check(0);
+}
+
+void end_search_clock() {
+    wall_deadline = 0;
+    node_limit = 0;
+    nodes_to_next_check = NEVER;
+}
+
+void check_limits() {
+    const std::uint64_t counted = nodes_counted();
+    if (node_limit && counted >= node_limit) stop_search = 1;
+    if (wall_deadline && wall_clock() >= wall_deadline) stop_search = 1;
+    nodes_to_next_check = stop_search ? NEVER : next_check(counted);
+}
+
+bool limit_reached() {
+    // Between depths every node is already in the total.
+    if (node_limit && search_total_nodes >= node_limit) return true;
+    return wall_deadline && wall_clock() >= wall_deadline;
+}
+
+bool budget_ends_deepening(double search_budget, double seconds, std::uint8_t d) {
+    return search_budget != -1.0 && seconds > search_budget && d >= BUDGET_FROM_DEPTH;
+}
+
+void check_hard_limit() {
+    if (time_limit > 0 && time_elapsed() > time_limit) stop_search = 1;
+}
