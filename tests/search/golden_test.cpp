@@ -131,6 +131,13 @@ const AgreementCase agreement_cases[] = {
     {"CapturePromotion", "position fen 1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1\ngo depth 8\n"},
     {"BlackPromotes", "position fen 4k3/8/8/8/8/8/p7/1N2K3 b - - 0 1\ngo depth 8\n"},
     {"QueenEndingChecks", "position fen 6k1/5pp1/7p/8/8/1Q6/5qPP/7K w - - 0 1\ngo depth 7\n"},
+    // A node limit ends the search at the same node in both builds.
+    {"NodeLimits",
+     "position startpos moves e2e4 c7c5\ngo nodes 150000\n"
+     "position fen r1bqkb1r/ppp2ppp/2np1n2/1B2p3/4PP2/P1N5/1PPP2PP/R1BQK1NR b KQkq - 2 5\ngo nodes 77777\n"},
+    {"SearchmovesWithNodes",
+     "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n"
+     "go nodes 60000 searchmoves e2a6 d5e6 f3f6 e1g1\ngo depth 5 searchmoves e5d7 e5f7 a1b1\n"},
 };
 
 class BuildsAgree : public testing::TestWithParam<AgreementCase> {};

@@ -1,0 +1,129 @@
+// The checks that end a search on a limit: a wall deadline that has passed
+// stops a running depth within a bounded amount of work, whatever way its
+// nodes end; the processor-time budget and hard limit compare as stated.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "search/clock.h"
+#include "search/interrupt.h"
+#include "search/ordering.h"
+#include "search/repetition.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "support/paths.h"
+#include "uci/go_cmd.h"
+#include "uci/position_cmd.h"
+
+namespace {
+
+std::string first_line(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+struct DeadlineCase {
+    const char* name;
+    std::string position;  // a whole "position" line
+};
+
+void PrintTo(const DeadlineCase& c, std::ostream* out) { *out << c.name; }
+
+class PassedDeadline : public testing::TestWithParam<DeadlineCase> {
+protected:
+    void SetUp() override {
+        if (!hash_keys_ready()) init_hash_keys();
+        if (!hash_table) create_hash_table(1);
+        clear_hash_table();
+        clear_killers();
+    }
+    void TearDown() override {
+        end_search_clock();
+        stop_search = 0;
+    }
+};
+
+// A depth-14 search whose deadline is already behind it, started without the
+// driver's check before each depth: the deadline is read within the first
+// few thousand nodes it enters, so the depth stops within a fraction of a
+// millisecond. In the lost game's ending almost every node ends in the
+// table, a repetition or a mate, and never reaches the horizon.
+TEST_P(PassedDeadline, StopsTheRunningDepthWithinAFewThousandNodes) {
+    T_Bitboard board{};
+    set_position(board, GetParam().position);
+    compute_material(board);
+    compute_hash_key(board);
+    start_key_history(board.hash_key);
+    T_move_list root;
+    generate_all_moves(board, root);
+
+    const TimeAllocation a = allocate_time(board.colour_move, game_history_count, parse_go("go movetime 5000"));
+    start_search_clock(a, wall_clock() - 10000000);  // "go" read ten seconds ago
+    stop_search = 0;
+    poll_count = 0;
+    search_total_nodes = root_move_count = node_count = 0;
+    testing::internal::CaptureStdout();
+    if (board.colour_move == 1) white_root_search(board, root, 14);
+    else black_root_search(board, root, 14);
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(stop_search, 1);
+    EXPECT_LE(root_move_count + node_count, 4000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PassedDeadline,
+    testing::Values(DeadlineCase{"lost_game_ending", first_line(test_data("fixtures/deadline-ending.position"))},
+                    DeadlineCase{"start_position", "position startpos"},
+                    DeadlineCase{"kiwipete",
+                                 "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}),
+    [](const testing::TestParamInfo<DeadlineCase>& info) { return std::string(info.param.name); });
+
+// The soft budget ends the deepening only after a depth from the fourth on
+// that took strictly longer than it; no budget never does.
+TEST(ProcessorTime, BudgetEndsTheDeepeningFromDepthFourWhenExceeded) {
+    struct Case {
+        double budget, seconds;
+        int depth;
+        bool ends;
+    };
+    const Case cases[] = {
+        {0.5, 0.6, 4, true},  {0.5, 0.6, 3, false}, {0.5, 9.0, 1, false},  {0.5, 0.5, 4, false},
+        {0.5, 0.51, 9, true}, {-1.0, 99.0, 9, false}, {0.0, 0.01, 4, true}, {-0.2, 0.01, 4, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(budget_ends_deepening(c.budget, c.seconds, std::uint8_t(c.depth)), c.ends)
+            << c.budget << " " << c.seconds << " " << c.depth;
+}
+
+// The hard limit stops a depth that has used more processor time than it;
+// at exactly the limit it does not, and a limit of 0 or below never does.
+TEST(ProcessorTime, HardLimitIsStrictAndOnlyPositive) {
+    struct Case {
+        double limit;
+        std::int64_t used_us;
+        bool stops;
+    };
+    const Case cases[] = {
+        {10.0, 10500000, true}, {10.0, 10000000, false}, {0.0, 99000000, false}, {-50.0, 99000000, false},
+        {0.02, 5000, false},  // the elapsed time is never taken below 0.01 s
+        {0.005, 5000, true},
+    };
+    for (const Case& c : cases) {
+        time_limit = c.limit;
+        time_start = 1000000;
+        time_now = time_start + c.used_us;
+        stop_search = 0;
+        check_hard_limit();
+        EXPECT_EQ(stop_search, c.stops ? 1 : 0) << c.limit << " " << c.used_us;
+    }
+    time_limit = 0;
+    stop_search = 0;
+}
+
+}  // namespace
