@@ -156,7 +156,8 @@ GameRecord play_game(const GameSetup& setup) {
     const TimeControl& tc = setup.clock;
     std::int64_t clock_us[2] = {tc.base_ms * 1000, tc.base_ms * 1000};
     int moves_made[2] = {0, 0};
-    for (int s : {WHITE_SIDE, BLACK_SIDE}) record.min_clock_ms[s] = tc.base_ms;
+    const bool by_movetime = tc.movetime_ms > 0;
+    for (int s : {WHITE_SIDE, BLACK_SIDE}) record.min_clock_ms[s] = by_movetime ? tc.movetime_ms : tc.base_ms;
 
     Engine white(setup.white_program, "white");
     Engine black(setup.black_program, "black");
@@ -222,9 +223,15 @@ GameRecord play_game(const GameSetup& setup) {
         }
 
         std::ostringstream go;
-        go << "go wtime " << clock_us[WHITE_SIDE] / 1000 << " btime " << clock_us[BLACK_SIDE] / 1000 << " winc "
-           << tc.increment_ms << " binc " << tc.increment_ms;
-        if (tc.moves_per_period > 0) go << " movestogo " << tc.moves_per_period - moves_made[mover] % tc.moves_per_period;
+        if (by_movetime) {
+            clock_us[mover] = tc.movetime_ms * 1000;
+            go << "go movetime " << tc.movetime_ms;
+        } else {
+            go << "go wtime " << clock_us[WHITE_SIDE] / 1000 << " btime " << clock_us[BLACK_SIDE] / 1000 << " winc "
+               << tc.increment_ms << " binc " << tc.increment_ms;
+            if (tc.moves_per_period > 0)
+                go << " movestogo " << tc.moves_per_period - moves_made[mover] % tc.moves_per_period;
+        }
         go << "\n";
 
         Engine& engine = *engines[mover];
@@ -287,7 +294,7 @@ GameRecord play_game(const GameSetup& setup) {
             break;
         }
 
-        clock_us[mover] += tc.increment_ms * 1000;
+        if (!by_movetime) clock_us[mover] += tc.increment_ms * 1000;
         ++moves_made[mover];
         if (tc.moves_per_period > 0 && moves_made[mover] % tc.moves_per_period == 0) clock_us[mover] += tc.base_ms * 1000;
         const bool irreversible = move_piece(played->word) == PAWN || move_captured(played->word) != 0 ||

@@ -20,6 +20,10 @@ struct TimeControl {
     // 0: one period for the whole game. Otherwise a side gets `base_ms` more
     // after each `moves_per_period` of its moves, and "go" carries "movestogo".
     int moves_per_period = 0;
+    // Not 0: every "go" is "go movetime" with this many milliseconds, and an
+    // answer that takes longer loses on time (the base time, increment and
+    // periods are then not used).
+    std::int64_t movetime_ms = 0;
 };
 
 struct GameSetup {
@@ -51,7 +55,8 @@ struct GameRecord {
     std::string detail;        // what went wrong, with the moves and clocks
     std::vector<std::string> moves;
     // The least time a side had left right after one of its moves (before
-    // its increment), and the longest it thought for one move.
+    // its increment; of its movetime when it plays by movetime), and the
+    // longest it thought for one move.
     std::int64_t min_clock_ms[2] = {0, 0};
     std::int64_t max_think_ms[2] = {0, 0};
     std::int64_t total_think_ms[2] = {0, 0};
