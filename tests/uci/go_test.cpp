@@ -109,7 +109,7 @@ TEST_P(TimeAllocationTable, DepthBudgetHardLimitWallCapAndNodes) {
     EXPECT_DOUBLE_EQ(a.search_budget, c.budget) << c.line;
     EXPECT_DOUBLE_EQ(a.time_limit, 50.0 * c.budget) << c.line;
     EXPECT_EQ(a.wall_capped, c.wall_cap != NONE) << c.line;
-    if (a.wall_capped) EXPECT_DOUBLE_EQ(a.wall_cap, c.wall_cap) << c.line;
+    EXPECT_DOUBLE_EQ(a.wall_capped ? a.wall_cap : NONE, c.wall_cap) << c.line;
     EXPECT_EQ(a.node_limit, c.nodes) << c.line;
 }
 
