@@ -1,7 +1,8 @@
 // Zobrist keys. The piece keys are drawn at every "uci" from the C library's
-// additive feedback generator in its default (unseeded) state; the generator
-// is reproduced here so that both builds and every platform draw the same
-// keys. The side-to-move, castling and en-passant constants are fixed.
+// additive feedback generator in its default (unseeded) state: the first
+// "uci" draws its first 3840 values, each later one the next 3840. The
+// generator is reproduced here so that both builds and every platform draw
+// the same keys. The side-to-move, castling and en-passant constants are fixed.
 #pragma once
 
 #include <cstdint>
