@@ -36,30 +36,47 @@ inline unsigned doubled_files(Bitboard pawns) {
     return unsigned(files & 0xFF);
 }
 
-// Placement table, the free-file bonuses (FREE_FILE_BONUS for a pawn with no
-// enemy pawn ahead on its file, and again for each neighbouring file likewise
-// free ahead) and
-// the passed-pawn bonus; a pawn with an enemy pawn ahead on its own file
-// gets only its table entry.
-template <Colour C> inline std::int32_t pawn_terms(const T_Bitboard& board, unsigned king_square,
-                                                   std::uint16_t enemy_material) {
+// The pawn structure of colour C (the free-file bonuses: FREE_FILE_BONUS
+// for a pawn with no enemy pawn ahead on its file, and again for each
+// neighbouring file likewise free ahead; the passed-pawn bonus; a pawn with an enemy pawn
+// ahead on its own file gets none of these), less its doubled-pawn
+// penalties. Depends on the two pawn sets alone.
+template <Colour C> inline std::int32_t pawn_structure(Bitboard own_pawns, Bitboard enemy_pawns) {
     using E = EvalSide<C>;
-    const auto& sums = enemy_material <= middle_game_threshold         ? E::pawn_sums_end
-                       : (square_bit[king_square] & E::pawns_queen_side_table) ? E::pawn_sums_queen_side
-                       : (square_bit[king_square] & E::pawns_king_side_table)  ? E::pawn_sums_king_side
-                                                                               : E::pawn_sums_centre;
-    const Bitboard own_pawns = Side<C>::own_pieces(board)[PAWN];
-    const Bitboard blocked = E::behind_enemy_pawns(Side<C>::enemy_pieces(board)[PAWN]);
+    const Bitboard blocked = E::behind_enemy_pawns(enemy_pawns);
     const Bitboard free = own_pawns & ~blocked;
     // A neighbour file is free ahead of s when s+1 (s-1) is not blocked.
     const Bitboard right_free = free & ~FILE_H & ~(blocked >> 1);
     const Bitboard left_free = free & ~FILE_A & ~(blocked << 1);
     std::int32_t t = FREE_FILE_BONUS * (bit_count(free) + bit_count(right_free) + bit_count(left_free));
-    t += eval_tables::sum_over_pawns(sums, own_pawns);
     // Passed: free ahead on its own file and on every neighbouring file.
     for (Bitboard b = free & (right_free | FILE_H) & (left_free | FILE_A); b; b &= b - 1)
         t += E::passed_pawn[bit_scan_forward(b)];
-    return t;
+    return t - DOUBLED_PAWN_PENALTY * std::popcount(doubled_files(own_pawns));
+}
+
+// Colour C's pawn terms under each of its four placement tables.
+template <Colour C> inline void fill_pawn_terms(Bitboard own_pawns, Bitboard enemy_pawns,
+                                                std::int16_t (&terms)[pawn_table_choices]) {
+    using E = EvalSide<C>;
+    const std::int32_t structure = pawn_structure<C>(own_pawns, enemy_pawns);
+    for (unsigned c = 0; c < pawn_table_choices; ++c)
+        terms[c] = std::int16_t(structure + eval_tables::sum_over_pawns(*E::pawn_sums[c], own_pawns));
+}
+
+// Which placement table colour C's pawns use: the end-game one while the
+// opponent's material is at most the threshold, otherwise the one for
+// where its king stands.
+template <Colour C> inline unsigned pawn_table_choice(unsigned king_square, std::uint16_t enemy_material) {
+    return enemy_material <= middle_game_threshold ? unsigned(PAWNS_END) : EvalSide<C>::pawn_choice[king_square];
+}
+
+// The slot for a pair of pawn sets: 32-bit multiplies on the four halves
+// (as cheap in the 32-bit build as in the 64-bit one), the top bits kept.
+inline unsigned pawn_slot(Bitboard white_pawns, Bitboard black_pawns) {
+    const std::uint32_t h = std::uint32_t(white_pawns) * 0x9E3779B1u + std::uint32_t(white_pawns >> 32) * 0x85EBCA77u +
+                            std::uint32_t(black_pawns) * 0xC2B2AE3Du + std::uint32_t(black_pawns >> 32) * 0x27D4EB2Fu;
+    return h >> (32 - pawn_table_bits);
 }
 
 template <Colour C> inline std::int32_t piece_terms(const T_Bitboard& board) {
@@ -82,13 +99,26 @@ void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::u
     score -= king_terms<Colour::black>(board, white_material, black_king);
 }
 
+namespace {
+T_pawn_entry pawn_table[1u << pawn_table_bits];
+}  // namespace
+
+const T_pawn_entry& pawn_entry(Bitboard white_pawns, Bitboard black_pawns) {
+    T_pawn_entry& e = pawn_table[pawn_slot(white_pawns, black_pawns)];
+    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) {
+        e.white_pawns = white_pawns;
+        e.black_pawns = black_pawns;
+        fill_pawn_terms<Colour::white>(white_pawns, black_pawns, e.white);
+        fill_pawn_terms<Colour::black>(black_pawns, white_pawns, e.black);
+    }
+    return e;
+}
+
 void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8_t black_king,
                     std::uint16_t white_material, std::uint16_t black_material, std::int32_t& score) {
-    score += pawn_terms<Colour::white>(board, white_king, black_material);
-    score -= pawn_terms<Colour::black>(board, black_king, white_material);
-    // One penalty per file holding two or more pawns of a colour.
-    score -= DOUBLED_PAWN_PENALTY * std::popcount(doubled_files(board.white_piece[PAWN]));
-    score += DOUBLED_PAWN_PENALTY * std::popcount(doubled_files(board.black_piece[PAWN]));
+    const T_pawn_entry& e = pawn_entry(board.white_piece[PAWN], board.black_piece[PAWN]);
+    score += e.white[pawn_table_choice<Colour::white>(white_king, black_material)];
+    score -= e.black[pawn_table_choice<Colour::black>(black_king, white_material)];
 }
 
 void evaluate_pieces(const T_Bitboard& board, std::int32_t& score) {

@@ -43,6 +43,25 @@ template <Colour C> inline std::uint8_t king_shelter(const T_Bitboard& board, un
     return std::uint8_t(SHELTER_HOLE_PENALTY * (E::shelter.counted[k] - present));
 }
 
+// The pawn table: an exact cache of the pawn terms, which depend on the two
+// pawn sets and, per colour, on which placement table is in use. An entry
+// holds both sets in full and each colour's terms (structure, doubled-pawn
+// penalty and placement) under each of its four placement tables, so a hit
+// gives exactly what computing gives. Zero-filled it is already right: the
+// empty sets have no pawn terms. It lives for the whole run and never needs
+// clearing. 2^14 entries of 32 bytes: 512 KB.
+inline constexpr unsigned pawn_table_bits = 14;
+
+struct T_pawn_entry {
+    Bitboard white_pawns;
+    Bitboard black_pawns;
+    std::int16_t white[pawn_table_choices];  // White's terms, added
+    std::int16_t black[pawn_table_choices];  // Black's terms, subtracted
+};
+
+// The entry of the two pawn sets, filled first if the slot held other sets.
+const T_pawn_entry& pawn_entry(Bitboard white_pawns, Bitboard black_pawns);
+
 // The king terms: table entry, corner-rook penalty and shelter. Writes the
 // two king squares (0 for a missing king) for the pawn stage.
 void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::uint16_t black_material,

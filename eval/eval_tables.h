@@ -209,6 +209,19 @@ constexpr ShelterTable shelter_table(const int (&delta)[3], const int (&skip)[3]
     return t;
 }
 
+// The four placement tables a colour's pawns can use.
+enum PawnTableChoice : std::uint8_t { PAWNS_END, PAWNS_QUEEN_SIDE, PAWNS_KING_SIDE, PAWNS_CENTRE };
+inline constexpr unsigned pawn_table_choices = 4;
+
+// The middle-game placement table of a colour's pawns for each square of
+// its king: queen side, king side, or centre for every other square.
+constexpr std::array<std::uint8_t, 64> pawn_choices(Bitboard queen_side, Bitboard king_side) {
+    std::array<std::uint8_t, 64> t{};
+    for (int k = 0; k < 64; ++k)
+        t[k] = (queen_side >> k) & 1 ? PAWNS_QUEEN_SIDE : (king_side >> k) & 1 ? PAWNS_KING_SIDE : PAWNS_CENTRE;
+    return t;
+}
+
 // What each colour reads: its own tables and the squares where its king
 // and rooks stand on its first rank. The shelter squares are the three
 // squares ahead of the king (diagonal left, straight, diagonal right seen
@@ -223,10 +236,10 @@ template <> struct EvalSide<Colour::white> {
     static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_white_king_side;
     static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_white_queen_side;
     static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_white_centre;
-    static constexpr const auto& pawn_sums_end = eval_tables::pawn_sums_white_end;
-    static constexpr const auto& pawn_sums_king_side = eval_tables::pawn_sums_white_king_side;
-    static constexpr const auto& pawn_sums_queen_side = eval_tables::pawn_sums_white_queen_side;
-    static constexpr const auto& pawn_sums_centre = eval_tables::pawn_sums_white_centre;
+    // By PawnTableChoice.
+    static constexpr const eval_tables::RankSums* pawn_sums[pawn_table_choices] = {
+        &eval_tables::pawn_sums_white_end, &eval_tables::pawn_sums_white_queen_side,
+        &eval_tables::pawn_sums_white_king_side, &eval_tables::pawn_sums_white_centre};
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_white;
     static constexpr const auto& king_square_end = eval_tables::king_square_white_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_white_middle;
@@ -237,6 +250,9 @@ template <> struct EvalSide<Colour::white> {
     static constexpr Bitboard queen_side_king = 0x0Eull;       // b1 c1 d1
     static constexpr Bitboard pawns_king_side_table = 0xC0ull;   // king on g1 h1
     static constexpr Bitboard pawns_queen_side_table = 0x07ull;  // king on a1 b1 c1
+
+    // The middle-game pawn placement table by White's king square.
+    static constexpr auto pawn_choice = pawn_choices(pawns_queen_side_table, pawns_king_side_table);
 
     static constexpr int shelter_delta[3] = {7, 8, 9};
     static constexpr int shelter_skip[3] = {A1, -1, H1};
@@ -259,10 +275,10 @@ template <> struct EvalSide<Colour::black> {
     static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_black_king_side;
     static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_black_queen_side;
     static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_black_centre;
-    static constexpr const auto& pawn_sums_end = eval_tables::pawn_sums_black_end;
-    static constexpr const auto& pawn_sums_king_side = eval_tables::pawn_sums_black_king_side;
-    static constexpr const auto& pawn_sums_queen_side = eval_tables::pawn_sums_black_queen_side;
-    static constexpr const auto& pawn_sums_centre = eval_tables::pawn_sums_black_centre;
+    // By PawnTableChoice.
+    static constexpr const eval_tables::RankSums* pawn_sums[pawn_table_choices] = {
+        &eval_tables::pawn_sums_black_end, &eval_tables::pawn_sums_black_queen_side,
+        &eval_tables::pawn_sums_black_king_side, &eval_tables::pawn_sums_black_centre};
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_black;
     static constexpr const auto& king_square_end = eval_tables::king_square_black_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_black_middle;
@@ -273,6 +289,8 @@ template <> struct EvalSide<Colour::black> {
     static constexpr Bitboard queen_side_king = 0x0Eull << 56;      // b8 c8 d8
     static constexpr Bitboard pawns_king_side_table = 0xC0ull << 56;   // king on g8 h8
     static constexpr Bitboard pawns_queen_side_table = 0x07ull << 56;  // king on a8 b8 c8
+
+    static constexpr auto pawn_choice = pawn_choices(pawns_queen_side_table, pawns_king_side_table);
 
     static constexpr int shelter_delta[3] = {-7, -8, -9};
     static constexpr int shelter_skip[3] = {H8, -1, A8};

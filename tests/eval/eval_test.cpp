@@ -187,33 +187,182 @@ TEST(EvalTest, RookInTheCorner) {
     EXPECT_EQ(evaluate(h1), 40);
 }
 
-// evaluate(P) == -evaluate(mirrored_board(P)) over the perft positions, their
-// children and grandchildren (the children alone are fewer than 1000).
-TEST(EvalProperty, MirrorNegatesScore) {
+// Calls visit(position, fen) on every position of perft.epd and on every
+// position up to two legal moves from it.
+template <typename Visit> void walk_perft_positions(const Visit& visit) {
     std::ifstream in(test_data("perft.epd"));
     ASSERT_TRUE(in) << test_data("perft.epd");
-    int compared = 0, skipped = 0, failures = 0;
     std::string line;
     while (std::getline(in, line)) {
         const std::string fen = line.substr(0, line.find(';'));
         if (fen.find_first_not_of(' ') == std::string::npos) continue;
         T_Bitboard b = load_position(fen);
-        visit_tree(b, 2, [&](const T_Bitboard& p) {
-            const T_Bitboard before = p;
-            const std::int32_t score = evaluate(p);
-            if (!(p == before)) ADD_FAILURE() << "evaluate changed the board, from " << fen;
-            if (!rules_mirrored(p)) {
-                ++skipped;
-                return;
-            }
-            ++compared;
-            const std::int32_t mirrored = evaluate(mirrored_board(p));
-            if (score != -mirrored && ++failures <= 10)
-                ADD_FAILURE() << "evaluate " << score << ", mirror " << mirrored << ", from " << fen;
-        });
+        visit_tree(b, 2, [&](const T_Bitboard& p) { visit(p, fen); });
     }
+}
+
+// evaluate(P) == -evaluate(mirrored_board(P)) over the perft positions, their
+// children and grandchildren (the children alone are fewer than 1000).
+TEST(EvalProperty, MirrorNegatesScore) {
+    int compared = 0, skipped = 0, failures = 0;
+    walk_perft_positions([&](const T_Bitboard& p, const std::string& fen) {
+        const T_Bitboard before = p;
+        const std::int32_t score = evaluate(p);
+        if (!(p == before)) ADD_FAILURE() << "evaluate changed the board, from " << fen;
+        if (!rules_mirrored(p)) {
+            ++skipped;
+            return;
+        }
+        ++compared;
+        const std::int32_t mirrored = evaluate(mirrored_board(p));
+        if (score != -mirrored && ++failures <= 10)
+            ADD_FAILURE() << "evaluate " << score << ", mirror " << mirrored << ", from " << fen;
+    });
     EXPECT_EQ(failures, 0);
     EXPECT_GT(compared, 10000) << "skipped " << skipped;
     RecordProperty("compared", compared);
     RecordProperty("skipped", skipped);
+}
+
+namespace {
+
+// The evaluation worked out square by square, straight from the rules: no
+// sets, no sums over ranks, no pawn table. The oracle for `evaluate`.
+struct PlainRules {
+    const T_Bitboard& b;
+
+    bool has(const Bitboard* pieces, int type, int s) const {
+        return s >= 0 && s < 64 && (pieces[type] >> s) & 1;
+    }
+    // No pawn of `enemy` on the file of s strictly ahead of it (step +8 or -8).
+    bool free_ahead(const Bitboard* enemy, int s, int step) const {
+        for (int q = s + step; q >= 0 && q < 64; q += step)
+            if (has(enemy, PAWN, q)) return false;
+        return true;
+    }
+    int lowest(Bitboard set) const {
+        for (int s = 0; s < 64; ++s)
+            if ((set >> s) & 1) return s;
+        return 0;
+    }
+    int shelter(const Bitboard* own, int k, int forward, int skip_left, int skip_right) const {
+        int lost = 0;
+        if (k != skip_left && !has(own, PAWN, k + forward - 1)) lost += 20;
+        if (!has(own, PAWN, k + forward)) lost += 20;
+        if (k != skip_right && !has(own, PAWN, k + forward + 1)) lost += 20;
+        return lost;
+    }
+    int rook_file(Bitboard own_all, int s) const {
+        int n = 0;
+        for (int step : {8, -8})
+            for (int q = s + step; q >= 0 && q < 64; q += step) {
+                if (!((own_all >> q) & 1)) ++n;
+                if ((b.all_piece >> q) & 1) break;
+            }
+        return n;
+    }
+
+    std::int32_t score() const {
+        using namespace eval_tables;
+        const Bitboard* w = b.white_piece;
+        const Bitboard* bl = b.black_piece;
+        const bool white_middle = b.value_black_material > 1800, black_middle = b.value_white_material > 1800;
+        std::int32_t t = 0;
+        int wk = 0, bk = 0;
+        if (w[KING]) {
+            const int k = wk = lowest(w[KING]);
+            if (!white_middle) {
+                t += king_square_white_end[k];
+            } else {
+                if ((has(w, ROOK, G1) || has(w, ROOK, H1)) && (k == F1 || k == G1)) t -= 50;
+                if ((has(w, ROOK, A1) || has(w, ROOK, 1)) && k >= 1 && k <= 3) t -= 50;
+                t += king_square_white_middle[k] - shelter(w, k, 8, A1, H1);
+            }
+        }
+        if (bl[KING]) {
+            const int k = bk = lowest(bl[KING]);
+            if (!black_middle) {
+                t -= king_square_black_end[k];
+            } else {
+                if ((has(bl, ROOK, G8) || has(bl, ROOK, H8)) && (k == 61 || k == G8)) t += 50;
+                if ((has(bl, ROOK, A8) || has(bl, ROOK, 57)) && k >= 57 && k <= 59) t += 50;
+                t += shelter(bl, k, -8, A8, H8) - king_square_black_middle[k];
+            }
+        }
+        int white_files[8] = {}, black_files[8] = {};
+        for (int s = 0; s < 64; ++s) {
+            const int f = s % 8;
+            if (has(w, PAWN, s)) {
+                const auto& table = !white_middle           ? pawn_square_white_end
+                                    : wk <= 2               ? pawn_square_white_queen_side
+                                    : wk == 6 || wk == 7    ? pawn_square_white_king_side
+                                                            : pawn_square_white_centre;
+                t += table[s];
+                if (free_ahead(bl, s, 8)) {
+                    t += 5;
+                    int count = f == 0 || f == 7;
+                    if (f != 7 && free_ahead(bl, s + 1, 8)) t += 5, ++count;
+                    if (f != 0 && free_ahead(bl, s - 1, 8)) t += 5, ++count;
+                    if (count == 2) t += passed_pawn_white[s];
+                }
+                ++white_files[f];
+            }
+            if (has(bl, PAWN, s)) {
+                const auto& table = !black_middle                  ? pawn_square_black_end
+                                    : bk >= 56 && bk <= 58         ? pawn_square_black_queen_side
+                                    : bk == 62 || bk == 63         ? pawn_square_black_king_side
+                                                                   : pawn_square_black_centre;
+                t -= table[s];
+                if (free_ahead(w, s, -8)) {
+                    t -= 5;
+                    int count = f == 0 || f == 7;
+                    if (f != 7 && free_ahead(w, s + 1, -8)) t -= 5, ++count;
+                    if (f != 0 && free_ahead(w, s - 1, -8)) t -= 5, ++count;
+                    if (count == 2) t -= passed_pawn_black[s];
+                }
+                ++black_files[f];
+            }
+        }
+        for (int f = 0; f < 8; ++f) t += (black_files[f] > 1 ? 5 : 0) - (white_files[f] > 1 ? 5 : 0);
+        for (int s = 0; s < 64; ++s) {
+            if (has(w, ROOK, s)) t += rook_file(b.all_white_piece, s);
+            if (has(w, BISHOP, s)) t += bishop_square_white[s];
+            if (has(w, KNIGHT, s)) t += knight_square_white[s];
+            if (has(bl, ROOK, s)) t -= rook_file(b.all_black_piece, s);
+            if (has(bl, BISHOP, s)) t -= bishop_square_black[s];
+            if (has(bl, KNIGHT, s)) t -= knight_square_black[s];
+        }
+        return t;
+    }
+};
+
+}  // namespace
+
+// evaluate equals the plain square-by-square rules over the perft positions,
+// their children and grandchildren, under each colour's real phase and under
+// every forced pair of phases (opponent material at and just above the
+// threshold). The positions share pawn structures, so most calls answer from
+// the pawn table and the rest fill it: both ways are compared.
+TEST(EvalProperty, EqualsThePlainRules) {
+    const std::uint16_t phases[] = {1800, 1900};
+    int compared = 0, failures = 0;
+    walk_perft_positions([&](const T_Bitboard& p, const std::string& fen) {
+        auto check = [&](const T_Bitboard& q) {
+            ++compared;
+            const std::int32_t fast = evaluate(q), plain = PlainRules{q}.score();
+            if (fast != plain && ++failures <= 10)
+                ADD_FAILURE() << "evaluate " << fast << ", plain rules " << plain << ", from " << fen
+                              << " (material " << q.value_white_material << "/" << q.value_black_material << ")";
+        };
+        check(p);
+        for (std::uint16_t white : phases)
+            for (std::uint16_t black : phases) {
+                T_Bitboard q = p;
+                q.value_white_material = white;
+                q.value_black_material = black;
+                check(q);
+            }
+    });
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(compared, 50000);
 }
