@@ -13,15 +13,10 @@ template <Colour C> inline std::int32_t king_terms(const T_Bitboard& board, std:
     const unsigned k = bit_scan_forward(own[KING]);
     king_square = std::uint8_t(k);
     if (enemy_material <= middle_game_threshold) return E::king_square_end[k];
-    std::int32_t t = 0;
-    const Bitboard king = square_bit[k];
-    if ((own[ROOK] & E::king_corner_rook) && (king & E::king_side_king)) t -= CORNER_ROOK_PENALTY;
-    if ((own[ROOK] & E::queen_corner_rook) && (king & E::queen_side_king)) t -= CORNER_ROOK_PENALTY;
-    return t + E::king_square_middle[k] - king_shelter<C>(board, k);
+    const int shelter_pawns = bit_count(own[PAWN] & E::shelter.squares[k]);
+    const int corner_rook = (E::home_rank(own[ROOK]) & E::corner_rooks[k]) ? CORNER_ROOK_PENALTY : 0;
+    return E::king_middle_bare[k] + SHELTER_HOLE_PENALTY * shelter_pawns - corner_rook;
 }
-
-constexpr Bitboard FILE_A = 0x0101010101010101ull;
-constexpr Bitboard FILE_H = 0x8080808080808080ull;
 
 // Files holding more than one pawn of the set, one bit per file (rank 1).
 inline unsigned doubled_files(Bitboard pawns) {
@@ -79,12 +74,10 @@ inline unsigned pawn_slot(Bitboard white_pawns, Bitboard black_pawns) {
     return h >> (32 - pawn_table_bits);
 }
 
-template <Colour C> inline std::int32_t piece_terms(const T_Bitboard& board) {
+template <Colour C> inline std::int32_t piece_terms(const T_Bitboard& board, const FileRuns& runs) {
     using E = EvalSide<C>;
     const Bitboard* own = Side<C>::own_pieces(board);
-    const Bitboard own_all = Side<C>::own_all(board);
-    std::int32_t t = 0;
-    for (Bitboard b = own[ROOK]; b; b &= b - 1) t += rook_file_mobility(board.all_piece, own_all, bit_scan_forward(b));
+    std::int32_t t = own[ROOK] ? rooks_file_mobility(runs, Side<C>::own_all(board), own[ROOK]) : 0;
     for (Bitboard b = own[BISHOP]; b; b &= b - 1) t += E::bishop_square[bit_scan_forward(b)];
     for (Bitboard b = own[KNIGHT]; b; b &= b - 1) t += E::knight_square[bit_scan_forward(b)];
     return t;
@@ -122,8 +115,9 @@ void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8
 }
 
 void evaluate_pieces(const T_Bitboard& board, std::int32_t& score) {
-    score += piece_terms<Colour::white>(board);
-    score -= piece_terms<Colour::black>(board);
+    const FileRuns runs(board.all_piece);
+    score += piece_terms<Colour::white>(board, runs);
+    score -= piece_terms<Colour::black>(board, runs);
 }
 
 std::int32_t evaluate(const T_Bitboard& board) {

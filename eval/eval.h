@@ -18,17 +18,42 @@
 // Opponent material above this selects the middle-game king and pawn terms.
 inline constexpr std::uint16_t middle_game_threshold = 1800;
 
-// Weights of the terms that are not tables.
-inline constexpr int CORNER_ROOK_PENALTY = 50;  // a castled-side king with its rook still in the corner
-inline constexpr int FREE_FILE_BONUS = 5;       // a pawn's own or neighbouring file free of enemy pawns ahead
-inline constexpr int DOUBLED_PAWN_PENALTY = 5;  // a file holding two or more pawns of a colour
-inline constexpr int SHELTER_HOLE_PENALTY = 20; // a square ahead of the king without a pawn of its own
+inline constexpr Bitboard FILE_A = 0x0101010101010101ull;
+inline constexpr Bitboard FILE_H = 0x8080808080808080ull;
+
+// What an occluded fill along the files steps through, in strides of 1, 2
+// and 4 squares: the empty squares; those empty with the square below
+// (above) empty too; those empty with the three squares below (above) empty.
+struct FileRuns {
+    Bitboard up1, up2, up4, down1, down2, down4;
+    explicit FileRuns(Bitboard occupied)
+        : up1(~occupied), up2(up1 & (up1 << 8)), up4(up2 & (up2 << 16)),
+          down1(~occupied), down2(down1 & (down1 >> 8)), down4(down2 & (down2 >> 16)) {}
+};
+
+// Rook file mobility of every rook in `rooks` at once, summed. Each rook
+// reaches the squares of its file up to and including the first piece each
+// way, and counts those not holding one of the `own` pieces. The rays that
+// point up never overlap (the next rook up is the first piece of the one
+// below), nor do those that point down, so counting each direction's union
+// gives the sum over the rooks exactly, several rooks on a file included.
+inline int rooks_file_mobility(const FileRuns& runs, Bitboard own, Bitboard rooks) {
+    Bitboard up = rooks;
+    up |= runs.up1 & (up << 8);
+    up |= runs.up2 & (up << 16);
+    up |= runs.up4 & (up << 32);
+    Bitboard down = rooks;
+    down |= runs.down1 & (down >> 8);
+    down |= runs.down2 & (down >> 16);
+    down |= runs.down4 & (down >> 32);
+    return bit_count((up << 8) & ~own) + bit_count((down >> 8) & ~own);
+}
 
 // Squares of the rook's file it can reach, up to and including the first
 // piece each way, minus those holding its own side's pieces. Ranks sideways
 // are not counted.
 inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned s) {
-    return std::uint8_t(rook_file_count(s, occupied, own));
+    return std::uint8_t(rooks_file_mobility(FileRuns(occupied), own, square_bit[s]));
 }
 
 // SHELTER_HOLE_PENALTY for each of the three squares ahead of a king on k that does not hold

@@ -13,6 +13,12 @@
 #include "board/board.h"
 #include "board/colour.h"
 
+// Weights of the terms that are not tables.
+inline constexpr int CORNER_ROOK_PENALTY = 50;  // a castled-side king with its rook still in the corner
+inline constexpr int FREE_FILE_BONUS = 5;       // a pawn's own or neighbouring file free of enemy pawns ahead
+inline constexpr int DOUBLED_PAWN_PENALTY = 5;  // a file holding two or more pawns of a colour
+inline constexpr int SHELTER_HOLE_PENALTY = 20; // a square ahead of the king without a pawn of its own
+
 namespace eval_tables {
 
 template <typename T> using Table = std::array<T, 64>;
@@ -209,6 +215,25 @@ constexpr ShelterTable shelter_table(const int (&delta)[3], const int (&skip)[3]
     return t;
 }
 
+// A middle-game king's terms with no shelter pawn at all: the table entry
+// less SHELTER_HOLE_PENALTY for each counted shelter square. Each shelter
+// pawn then gives the penalty back.
+constexpr std::array<std::int16_t, 64> king_middle_bare(const eval_tables::Byte& table, const ShelterTable& shelter) {
+    std::array<std::int16_t, 64> t{};
+    for (int k = 0; k < 64; ++k) t[k] = std::int16_t(table[k] - SHELTER_HOLE_PENALTY * shelter.counted[k]);
+    return t;
+}
+
+// For each king square, the files of the home rank (bit f for file f) where
+// a rook costs the king CORNER_ROOK_PENALTY: g and h behind a king on f or g, a and b behind
+// a king on b, c or d. A king off its home rank has none.
+constexpr std::array<std::uint8_t, 64> corner_rooks(int home_rank) {
+    std::array<std::uint8_t, 64> t{};
+    for (int f = 0; f < 8; ++f)
+        t[8 * home_rank + f] = f == 5 || f == 6 ? 0xC0 : f >= 1 && f <= 3 ? 0x03 : 0;
+    return t;
+}
+
 // The four placement tables a colour's pawns can use.
 enum PawnTableChoice : std::uint8_t { PAWNS_END, PAWNS_QUEEN_SIDE, PAWNS_KING_SIDE, PAWNS_CENTRE };
 inline constexpr unsigned pawn_table_choices = 4;
@@ -244,10 +269,10 @@ template <> struct EvalSide<Colour::white> {
     static constexpr const auto& king_square_end = eval_tables::king_square_white_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_white_middle;
 
-    static constexpr Bitboard king_corner_rook = 0xC0ull;      // g1 h1
-    static constexpr Bitboard king_side_king = 0x60ull;        // f1 g1
-    static constexpr Bitboard queen_corner_rook = 0x03ull;     // a1 b1
-    static constexpr Bitboard queen_side_king = 0x0Eull;       // b1 c1 d1
+    // The home rank of a set as one byte (bit f for file f), and the home
+    // rank files where a rook costs the king on each square.
+    static constexpr std::uint8_t home_rank(Bitboard b) { return std::uint8_t(b); }
+    static constexpr auto corner_rooks = ::corner_rooks(0);
     static constexpr Bitboard pawns_king_side_table = 0xC0ull;   // king on g1 h1
     static constexpr Bitboard pawns_queen_side_table = 0x07ull;  // king on a1 b1 c1
 
@@ -257,6 +282,7 @@ template <> struct EvalSide<Colour::white> {
     static constexpr int shelter_delta[3] = {7, 8, 9};
     static constexpr int shelter_skip[3] = {A1, -1, H1};
     static constexpr ShelterTable shelter = shelter_table(shelter_delta, shelter_skip);
+    static constexpr auto king_middle_bare = ::king_middle_bare(king_square_middle, shelter);
 
     // Squares with an enemy pawn somewhere ahead of them on their file.
     static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
@@ -283,10 +309,10 @@ template <> struct EvalSide<Colour::black> {
     static constexpr const auto& king_square_end = eval_tables::king_square_black_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_black_middle;
 
-    static constexpr Bitboard king_corner_rook = 0xC0ull << 56;     // g8 h8
-    static constexpr Bitboard king_side_king = 0x60ull << 56;       // f8 g8
-    static constexpr Bitboard queen_corner_rook = 0x03ull << 56;    // a8 b8
-    static constexpr Bitboard queen_side_king = 0x0Eull << 56;      // b8 c8 d8
+    // The home rank of a set as one byte (bit f for file f), and the home
+    // rank files where a rook costs the king on each square.
+    static constexpr std::uint8_t home_rank(Bitboard b) { return std::uint8_t(b >> 56); }
+    static constexpr auto corner_rooks = ::corner_rooks(7);
     static constexpr Bitboard pawns_king_side_table = 0xC0ull << 56;   // king on g8 h8
     static constexpr Bitboard pawns_queen_side_table = 0x07ull << 56;  // king on a8 b8 c8
 
@@ -295,6 +321,7 @@ template <> struct EvalSide<Colour::black> {
     static constexpr int shelter_delta[3] = {-7, -8, -9};
     static constexpr int shelter_skip[3] = {H8, -1, A8};
     static constexpr ShelterTable shelter = shelter_table(shelter_delta, shelter_skip);
+    static constexpr auto king_middle_bare = ::king_middle_bare(king_square_middle, shelter);
 
     static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
         Bitboard x = enemy_pawns << 8;

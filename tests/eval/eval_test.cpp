@@ -148,6 +148,16 @@ TEST(EvalTest, RookFileMobility) {
     EXPECT_EQ(rook_file_mobility(bits({63, 7}), bits({63}), 63), 7);              // enemy h1 included
     EXPECT_EQ(evaluate(load_position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1")), 7);
     EXPECT_EQ(evaluate(load_position("r3k3/8/8/8/8/8/8/4K3 w - - 0 1")), -7);
+    // Two rooks on a file each count their own reach: a1: a2 a3; a4: a5..a8
+    // and a3 a2; the squares between them count once for each.
+    EXPECT_EQ(evaluate(load_position("4k3/8/8/8/R7/8/8/R3K3 w - - 0 1")), 2 + 4 + 2);
+    // An enemy knight between them (0 on a5) is reached from both sides:
+    // a2..a5, then a8 and a6 a5.
+    EXPECT_EQ(evaluate(load_position("4k3/R7/8/n7/8/8/8/R3K3 w - - 0 1")), 4 + 1 + 2);
+    // Three on a file (a1: a2; a3: a4, a2; a5: a6..a8, a4), and a Black pair
+    // on another (b7: b8, b6 b5; b4: b5 b6, b3..b1).
+    EXPECT_EQ(evaluate(load_position("4k3/1r6/8/R7/1r6/R7/8/R3K3 w - - 0 1")),
+              (1 + 1 + 1 + 3 + 1) - (1 + 2 + 2 + 3));
 }
 
 TEST(EvalTest, MinorPieceTables) {
