@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <emmintrin.h>
 
 #include "board/attacks.h"
 #include "board/board.h"
@@ -21,39 +22,59 @@ inline constexpr std::uint16_t middle_game_threshold = 1800;
 inline constexpr Bitboard FILE_A = 0x0101010101010101ull;
 inline constexpr Bitboard FILE_H = 0x8080808080808080ull;
 
-// What an occluded fill along the files steps through, in strides of 1, 2
-// and 4 squares: the empty squares; those empty with the square below
-// (above) empty too; those empty with the three squares below (above) empty.
-struct FileRuns {
-    Bitboard up1, up2, up4, down1, down2, down4;
-    explicit FileRuns(Bitboard occupied)
-        : up1(~occupied), up2(up1 & (up1 << 8)), up4(up2 & (up2 << 16)),
-          down1(~occupied), down2(down1 & (down1 >> 8)), down4(down2 & (down2 >> 16)) {}
+// Rook file mobility of both colours at once: lane 0 of each 128-bit value
+// holds White's set, lane 1 Black's. Each rook reaches the squares of its
+// file up to and including the first piece each way and counts those not
+// holding one of its own side's pieces. An occluded fill along the files
+// (strides of 1, 2 and 4 squares through the empty ones) finds every
+// rook's reach up and down at once. The rays pointing up never overlap (the
+// next rook up is the first piece of the one below), nor do those pointing
+// down, so counting the union of each direction gives the sum over the
+// rooks exactly, several rooks on a file included. SSE2 only, which every
+// x86 target of the engine has.
+struct RookFileCounts {
+    int white, black;
 };
 
-// Rook file mobility of every rook in `rooks` at once, summed. Each rook
-// reaches the squares of its file up to and including the first piece each
-// way, and counts those not holding one of the `own` pieces. The rays that
-// point up never overlap (the next rook up is the first piece of the one
-// below), nor do those that point down, so counting each direction's union
-// gives the sum over the rooks exactly, several rooks on a file included.
-inline int rooks_file_mobility(const FileRuns& runs, Bitboard own, Bitboard rooks) {
-    Bitboard up = rooks;
-    up |= runs.up1 & (up << 8);
-    up |= runs.up2 & (up << 16);
-    up |= runs.up4 & (up << 32);
-    Bitboard down = rooks;
-    down |= runs.down1 & (down >> 8);
-    down |= runs.down2 & (down >> 16);
-    down |= runs.down4 & (down >> 32);
-    return bit_count((up << 8) & ~own) + bit_count((down >> 8) & ~own);
+inline RookFileCounts rooks_file_mobility(Bitboard occupied, Bitboard white_own, Bitboard black_own,
+                                          Bitboard white_rooks, Bitboard black_rooks) {
+    const __m128i empty = _mm_set1_epi64x(static_cast<long long>(~occupied));
+    const __m128i up2 = _mm_and_si128(empty, _mm_slli_epi64(empty, 8));
+    const __m128i up4 = _mm_and_si128(up2, _mm_slli_epi64(up2, 16));
+    const __m128i down2 = _mm_and_si128(empty, _mm_srli_epi64(empty, 8));
+    const __m128i down4 = _mm_and_si128(down2, _mm_srli_epi64(down2, 16));
+    const __m128i rooks = _mm_set_epi64x(static_cast<long long>(black_rooks), static_cast<long long>(white_rooks));
+    const __m128i own = _mm_set_epi64x(static_cast<long long>(black_own), static_cast<long long>(white_own));
+
+    __m128i up = rooks;
+    up = _mm_or_si128(up, _mm_and_si128(empty, _mm_slli_epi64(up, 8)));
+    up = _mm_or_si128(up, _mm_and_si128(up2, _mm_slli_epi64(up, 16)));
+    up = _mm_or_si128(up, _mm_and_si128(up4, _mm_slli_epi64(up, 32)));
+    __m128i down = rooks;
+    down = _mm_or_si128(down, _mm_and_si128(empty, _mm_srli_epi64(down, 8)));
+    down = _mm_or_si128(down, _mm_and_si128(down2, _mm_srli_epi64(down, 16)));
+    down = _mm_or_si128(down, _mm_and_si128(down4, _mm_srli_epi64(down, 32)));
+    const __m128i up_reach = _mm_andnot_si128(own, _mm_slli_epi64(up, 8));
+    const __m128i down_reach = _mm_andnot_si128(own, _mm_srli_epi64(down, 8));
+
+    // Bit counts by halving steps (per 2 bits, per 4, per byte), the two
+    // directions added per byte (at most 16), then summed per lane.
+    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+    auto byte_counts = [&](__m128i x) {
+        x = _mm_sub_epi8(x, _mm_and_si128(_mm_srli_epi64(x, 1), m1));
+        x = _mm_add_epi8(_mm_and_si128(x, m2), _mm_and_si128(_mm_srli_epi64(x, 2), m2));
+        return _mm_and_si128(_mm_add_epi8(x, _mm_srli_epi64(x, 4)), m4);
+    };
+    const __m128i sums =
+        _mm_sad_epu8(_mm_add_epi8(byte_counts(up_reach), byte_counts(down_reach)), _mm_setzero_si128());
+    return {_mm_cvtsi128_si32(sums), _mm_extract_epi16(sums, 4)};
 }
 
 // Squares of the rook's file it can reach, up to and including the first
 // piece each way, minus those holding its own side's pieces. Ranks sideways
 // are not counted.
 inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned s) {
-    return std::uint8_t(rooks_file_mobility(FileRuns(occupied), own, square_bit[s]));
+    return std::uint8_t(rooks_file_mobility(occupied, own, 0, square_bit[s], 0).white);
 }
 
 // SHELTER_HOLE_PENALTY for each of the three squares ahead of a king on k that does not hold

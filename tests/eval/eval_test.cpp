@@ -146,6 +146,17 @@ TEST(EvalTest, RookFileMobility) {
     EXPECT_EQ(rook_file_mobility(bits({0, 32}), bits({0}), 0), 4);                // up to the enemy on a5
     EXPECT_EQ(rook_file_mobility(bits({0, 32}), bits({0, 32}), 0), 3);            // own a5: a2..a4
     EXPECT_EQ(rook_file_mobility(bits({63, 7}), bits({63}), 63), 7);              // enemy h1 included
+    // More rooks than a position may hold, filling ranks 3 and 6, so that
+    // the squares of rank 4 are reached from above and from below: on each
+    // file 2 up and 2 down from each rook, less a1 (White's king), with h8
+    // (Black's king) counted.
+    const T_Bitboard kings = load_position("7k/8/8/8/8/8/8/K7 w - - 0 1");
+    T_Bitboard full = kings;
+    const Bitboard ranks_3_and_6 = 0xFFull << 16 | 0xFFull << 40;
+    full.white_piece[ROOK] = ranks_3_and_6;
+    full.all_white_piece |= ranks_3_and_6;
+    full.all_piece |= ranks_3_and_6;
+    EXPECT_EQ(evaluate_with(full, 0, 0) - evaluate_with(kings, 0, 0), 8 * 8 - 1);
     EXPECT_EQ(evaluate(load_position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1")), 7);
     EXPECT_EQ(evaluate(load_position("r3k3/8/8/8/8/8/8/4K3 w - - 0 1")), -7);
     // Two rooks on a file each count their own reach: a1: a2 a3; a4: a5..a8
