@@ -74,32 +74,13 @@ inline unsigned pawn_slot(Bitboard white_pawns, Bitboard black_pawns) {
     return h >> (32 - pawn_table_bits);
 }
 
-// The lowest square of a set, 64 for the empty set.
-inline unsigned lowest_or_none(Bitboard b) {
-    if constexpr (sizeof(void*) == 4) {
-        const std::uint32_t low = std::uint32_t(b);
-        return low ? unsigned(std::countr_zero(low)) : 32u + unsigned(std::countr_zero(std::uint32_t(b >> 32)));
-    } else {
-        return unsigned(std::countr_zero(b));
-    }
-}
-
-// A square table (with its entry for none) summed over a set that seldom
-// holds more than two pieces: two lookups without a test, then a loop for
-// any others.
-inline std::int32_t sum_over_few(const eval_tables::ByteOrNone& table, Bitboard b) {
-    std::int32_t t = table[lowest_or_none(b)];
-    b &= b - 1;
-    t += table[lowest_or_none(b)];
-    b &= b - 1;
-    for (; b; b &= b - 1) t += table[bit_scan_forward(b)];
-    return t;
-}
-
 template <Colour C> inline std::int32_t minor_piece_terms(const T_Bitboard& board) {
     using E = EvalSide<C>;
     const Bitboard* own = Side<C>::own_pieces(board);
-    return sum_over_few(E::bishop_square, own[BISHOP]) + sum_over_few(E::knight_square, own[KNIGHT]);
+    std::int32_t t = 0;
+    for (Bitboard b = own[BISHOP]; b; b &= b - 1) t += E::bishop_square[bit_scan_forward(b)];
+    for (Bitboard b = own[KNIGHT]; b; b &= b - 1) t += E::knight_square[bit_scan_forward(b)];
+    return t;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <bit>
 #include <cstdint>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "board/attacks.h"
 #include "board/board.h"
@@ -57,6 +57,14 @@ inline RookFileCounts rooks_file_mobility(Bitboard occupied, Bitboard white_own,
     const __m128i up_reach = _mm_andnot_si128(own, _mm_slli_epi64(up, 8));
     const __m128i down_reach = _mm_andnot_si128(own, _mm_srli_epi64(down, 8));
 
+#if defined(__x86_64__) && defined(__SSE4_1__) && defined(__POPCNT__)
+    // Each lane counted with the processor's population count.
+    const auto count = [](__m128i a, __m128i b, int lane) {
+        const auto word = [lane](__m128i x) { return Bitboard(lane ? _mm_extract_epi64(x, 1) : _mm_cvtsi128_si64(x)); };
+        return std::popcount(word(a)) + std::popcount(word(b));
+    };
+    return {count(up_reach, down_reach, 0), count(up_reach, down_reach, 1)};
+#else
     // Bit counts by halving steps (per 2 bits, per 4, per byte), the two
     // directions added per byte (at most 16), then summed per lane.
     const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
@@ -68,6 +76,7 @@ inline RookFileCounts rooks_file_mobility(Bitboard occupied, Bitboard white_own,
     const __m128i sums =
         _mm_sad_epu8(_mm_add_epi8(byte_counts(up_reach), byte_counts(down_reach)), _mm_setzero_si128());
     return {_mm_cvtsi128_si32(sums), _mm_extract_epi16(sums, 4)};
+#endif
 }
 
 // Squares of the rook's file it can reach, up to and including the first

@@ -160,15 +160,6 @@ static_assert(bishop_square_white[39] == 10 && bishop_square_black[39] == 0 && b
 static_assert(knight_square_white[A1 + 24] == 0 && knight_square_white[32] == 11 && knight_square_black[A8 - 24] == 0);
 static_assert(king_square_black_end == king_square_white_end);
 
-// A square table with a 65th entry, 0, for the scan of an empty set.
-using ByteOrNone = std::array<std::int8_t, 65>;
-
-constexpr ByteOrNone with_none(const Byte& table) {
-    ByteOrNone t{};
-    for (int s = 0; s < 64; ++s) t[s] = table[s];
-    return t;
-}
-
 // A square table summed over a set, rank by rank: entry [r][b] is the sum of
 // the table over the squares of rank r whose file bits are set in b.
 using RankSums = std::array<std::array<std::int16_t, 256>, 8>;
@@ -264,8 +255,8 @@ constexpr std::array<std::uint8_t, 64> pawn_choices(Bitboard queen_side, Bitboar
 template <Colour C> struct EvalSide;
 
 template <> struct EvalSide<Colour::white> {
-    static constexpr auto knight_square = eval_tables::with_none(eval_tables::knight_square_white);
-    static constexpr auto bishop_square = eval_tables::with_none(eval_tables::bishop_square_white);
+    static constexpr const auto& knight_square = eval_tables::knight_square_white;
+    static constexpr const auto& bishop_square = eval_tables::bishop_square_white;
     static constexpr const auto& pawn_square_end = eval_tables::pawn_square_white_end;
     static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_white_king_side;
     static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_white_queen_side;
@@ -304,8 +295,8 @@ template <> struct EvalSide<Colour::white> {
 };
 
 template <> struct EvalSide<Colour::black> {
-    static constexpr auto knight_square = eval_tables::with_none(eval_tables::knight_square_black);
-    static constexpr auto bishop_square = eval_tables::with_none(eval_tables::bishop_square_black);
+    static constexpr const auto& knight_square = eval_tables::knight_square_black;
+    static constexpr const auto& bishop_square = eval_tables::bishop_square_black;
     static constexpr const auto& pawn_square_end = eval_tables::pawn_square_black_end;
     static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_black_king_side;
     static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_black_queen_side;
