@@ -25,10 +25,11 @@ constexpr int BUDGET_FROM_DEPTH = 4;  // the budget ends the deepening only from
 constexpr double MIN_ELAPSED = 0.01;
 
 // Wall-clock caps: with a fixed time per move, answer this much before it
-// ends (but use at least half of it); with a clock, never use more than a
+// ends (but use at least half of it), which leaves the pipes and a busy
+// machine's scheduler room before the interface's own clock runs out; with a clock, never use more than a
 // tenth of the remaining time plus half the increment, and never more than
 // half the remaining time.
-constexpr double MOVETIME_MARGIN = 0.010;
+constexpr double MOVETIME_MARGIN = 0.030;
 constexpr double MOVETIME_FLOOR = 0.5;
 constexpr double CLOCK_SHARE = 0.1;
 constexpr double INCREMENT_SHARE = 0.5;

@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Black to move: a tenth of the 492 ms left plus half the 100 ms increment.
         CapCase{"ending_clock", ENDING, "go wtime 211 btime 492 winc 100 binc 100", 0.0492 + 0.05},
-        CapCase{"ending_movetime", ENDING, "go movetime 100", 0.1 - 0.01},
-        CapCase{"ending_movetime_with_clock", ENDING, "go btime 100000 wtime 100000 movetime 250", 0.25 - 0.01},
+        CapCase{"ending_movetime", ENDING, "go movetime 100", 0.1 - 0.03},
+        CapCase{"ending_movetime_with_clock", ENDING, "go btime 100000 wtime 100000 movetime 250", 0.25 - 0.03},
         // Ordinary positions, where the budget usually ends the deepening
         // first: the answer still never comes after the movetime.
         CapCase{"start_movetime", "position startpos\n", "go movetime 300", 0.3},

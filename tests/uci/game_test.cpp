@@ -159,10 +159,10 @@ TEST(GameTest, TenSecondsPerFortyMoves) {
     expect_clean_game(play_game(self_play("", {10000, 0, 40}, 90)));
 }
 
-// A fixed 200 ms per move: every answer must come within it, and the engine
-// keeps only 10 ms of it in hand, which a loaded machine's scheduling can
-// eat (measured: 11 ms late with six games at once on a busy machine). It
-// takes about half a minute; run with ENGINE_LONG_GAMES=1.
+// A fixed 200 ms per move: every answer must come within it; the engine
+// keeps 30 ms of it in hand for the pipes and the scheduler (with 10 ms,
+// six games at once on a busy machine came up to 11 ms late). It takes
+// about half a minute; run with ENGINE_LONG_GAMES=1.
 TEST(GameTest, MovetimeTwoHundred) {
     const char* opt_in = std::getenv("ENGINE_LONG_GAMES");
     if (!opt_in || std::string(opt_in) != "1") GTEST_SKIP() << "set ENGINE_LONG_GAMES=1 to play it";

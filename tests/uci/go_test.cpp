@@ -32,7 +32,7 @@ void PrintTo(const AllocationCase& c, std::ostream* os) { *os << c.line; }
 
 // Budgets and caps are written the way they are derived, so the comparison
 // is exact. The cap of a clock is a tenth of the own time plus half the own
-// increment, at most half the own time; that of a movetime is 10 ms less
+// increment, at most half the own time; that of a movetime is 30 ms less
 // than it, but at least half of it.
 const AllocationCase allocation_cases[] = {
     {"DepthOnly", "go depth 5", 1, 0, 5, NONE, NONE},
@@ -41,12 +41,12 @@ const AllocationCase allocation_cases[] = {
     {"DepthWinsOverClock", "go wtime 60000 btime 60000 depth 9", 0, 0, 9, NONE, NONE},
     {"Infinite", "go infinite", 1, 0, 50, NONE, NONE},
     {"InfiniteWinsOverClock", "go infinite wtime 60000", 1, 0, 50, NONE, NONE},
-    {"Movetime", "go movetime 3000", 1, 0, 50, 1.0, 3.0 - 0.010},
-    {"MovetimeWinsOverClock", "go movetime 3000 wtime 60000", 1, 0, 50, 1.0, 3.0 - 0.010},
-    {"MovetimeWinsOverMovestogo", "go wtime 60000 movestogo 10 movetime 3000", 0, 0, 50, 1.0, 3.0 - 0.010},
-    {"MovetimeOf100", "go movetime 100", 0, 200, 50, 0.1 / 3.0, 0.1 - 0.010},
-    {"MovetimeAtTwiceTheMargin", "go movetime 20", 1, 0, 50, 0.02 / 3.0, 0.010},
-    {"MovetimeCapAtLeastHalf", "go movetime 15", 1, 0, 50, 0.015 / 3.0, 0.015 / 2},
+    {"Movetime", "go movetime 3000", 1, 0, 50, 1.0, 3.0 - 0.030},
+    {"MovetimeWinsOverClock", "go movetime 3000 wtime 60000", 1, 0, 50, 1.0, 3.0 - 0.030},
+    {"MovetimeWinsOverMovestogo", "go wtime 60000 movestogo 10 movetime 3000", 0, 0, 50, 1.0, 3.0 - 0.030},
+    {"MovetimeOf100", "go movetime 100", 0, 200, 50, 0.1 / 3.0, 0.1 - 0.030},
+    {"MovetimeAtTwiceTheMargin", "go movetime 60", 1, 0, 50, 0.06 / 3.0, 0.030},
+    {"MovetimeCapAtLeastHalf", "go movetime 45", 1, 0, 50, 0.045 / 3.0, 0.045 / 2},
     {"MovestogoTwoCountsAsFour", "go wtime 60000 movestogo 2", 1, 0, 50, (0.0 + 60.0 / 4) / 3.0, 6.0},
     {"MovestogoForty", "go wtime 60000 winc 500 movestogo 40", 1, 0, 50, (0.5 + 60.0 / 40) / 3.0, 6.0 + 0.25},
     {"MovestogoBlackClock", "go wtime 60000 btime 20000 winc 3000 binc 1000 movestogo 10", 0, 0, 50,
@@ -85,7 +85,7 @@ const AllocationCase allocation_cases[] = {
     // The node limit comes on top of whatever else the line gives.
     {"NodesAlone", "go nodes 100000", 1, 0, 255, NONE, NONE, 100000},
     {"NodesWithDepth", "go nodes 5000 depth 3", 1, 0, 3, NONE, NONE, 5000},
-    {"NodesWithMovetime", "go movetime 3000 nodes 7", 1, 0, 50, 1.0, 3.0 - 0.010, 7},
+    {"NodesWithMovetime", "go movetime 3000 nodes 7", 1, 0, 50, 1.0, 3.0 - 0.030, 7},
     {"NodesOne", "go nodes 1", 1, 0, 255, NONE, NONE, 1},
     {"NodesBeyond32Bits", "go nodes 5000000000", 1, 0, 255, NONE, NONE, 5000000000ULL},
     {"NodesZeroIsNone", "go nodes 0 depth 2", 1, 0, 2, NONE, NONE, 0},
@@ -96,7 +96,7 @@ const AllocationCase allocation_cases[] = {
     // The moves of "searchmoves" run to the next word of the table.
     {"SearchmovesThenDepth", "go searchmoves e2e4 d2d4 depth 3", 1, 0, 3, NONE, NONE},
     {"SearchmovesThenNodes", "go searchmoves e2e4 nodes 500", 1, 0, 255, NONE, NONE, 500},
-    {"SearchmovesThenPonder", "go searchmoves e2e4 ponder movetime 300", 1, 0, 50, 0.1, 0.3 - 0.010},
+    {"SearchmovesThenPonder", "go searchmoves e2e4 ponder movetime 300", 1, 0, 50, 0.1, 0.3 - 0.030},
     {"OtherWordsSkipped", "go ponder searchmoves e2e4 d2d4 nodes 5000 mate 3 depth 3", 1, 0, 3, NONE, NONE, 5000},
 };
 
