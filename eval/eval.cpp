@@ -94,16 +94,22 @@ void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::u
 
 namespace {
 T_pawn_entry pawn_table[1u << pawn_table_bits];
+
+// Out of line: one call in twenty or so, and kept out of the evaluation's
+// registers.
+[[gnu::noinline]] void fill_pawn_entry(T_pawn_entry& e, Bitboard white_pawns, Bitboard black_pawns) {
+    e.white_pawns = white_pawns;
+    e.black_pawns = black_pawns;
+    fill_pawn_terms<Colour::white>(white_pawns, black_pawns, e.white);
+    fill_pawn_terms<Colour::black>(black_pawns, white_pawns, e.black);
+}
+
 }  // namespace
 
 const T_pawn_entry& pawn_entry(Bitboard white_pawns, Bitboard black_pawns) {
     T_pawn_entry& e = pawn_table[pawn_slot(white_pawns, black_pawns)];
-    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) {
-        e.white_pawns = white_pawns;
-        e.black_pawns = black_pawns;
-        fill_pawn_terms<Colour::white>(white_pawns, black_pawns, e.white);
-        fill_pawn_terms<Colour::black>(black_pawns, white_pawns, e.black);
-    }
+    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) [[unlikely]]
+        fill_pawn_entry(e, white_pawns, black_pawns);
     return e;
 }
 
