@@ -42,6 +42,47 @@ constexpr Bitboard bishop_multipliers[64] = {
     0x0104000012a02200ull, 0x0200881003300100ull, 0x0140400202840100ull, 0x0402020801010201ull,
 };
 
+// The 32-bit build's multipliers: the low and the high word of the blockers,
+// each times its own multiplier, folded together, give the slot (found the
+// same way, for the same table layout).
+constexpr std::uint32_t rook_folds[64][2] = {
+    {0x20804020u, 0x08400480u}, {0x01010040u, 0x20001a81u}, {0x00200009u, 0x24013800u}, {0x10808408u, 0xa4007200u},
+    {0x00800804u, 0x04880a00u}, {0x2540010au, 0x140100c0u}, {0x08081022u, 0x00194080u}, {0x04808081u, 0x81008044u},
+    {0x00048040u, 0x00800224u}, {0x10180408u, 0x81124048u}, {0x01440401u, 0x20821100u}, {0x04210030u, 0x08082112u},
+    {0x000e000au, 0x0404d120u}, {0x00890004u, 0x08868900u}, {0x08010006u, 0x20032120u}, {0x1001000bu, 0x00046481u},
+    {0x884e6201u, 0x80008020u}, {0x20100040u, 0x20004a28u}, {0x01021010u, 0x04020120u}, {0x00001010u, 0x01020008u},
+    {0x00044408u, 0x80948029u}, {0x46d04404u, 0x00102200u}, {0x28402402u, 0x01510209u}, {0x04000401u, 0x00021128u},
+    {0x00800025u, 0x00810040u}, {0x40422022u, 0x00431080u}, {0x24014821u, 0x01200010u}, {0x0004209du, 0x01003000u},
+    {0x00020801u, 0x0a31203cu}, {0x01200b82u, 0x06000430u}, {0x0000e304u, 0x08010810u}, {0x02000062u, 0x00840081u},
+    {0x00908240u, 0x28800021u}, {0xc1906010u, 0x00404000u}, {0x42402408u, 0x20401040u}, {0x09088813u, 0x41002104u},
+    {0x04380041u, 0x20420404u}, {0x0a008026u, 0x00802400u}, {0x00151402u, 0x11000300u}, {0x08002895u, 0x00200040u},
+    {0x208110c0u, 0x00808021u}, {0x00208802u, 0x30242000u}, {0x12004190u, 0xa0018028u}, {0x08000f10u, 0x44020806u},
+    {0x800400a8u, 0x01088004u}, {0x20460c01u, 0x04150002u}, {0x0011005au, 0x0081001cu}, {0x08001643u, 0x01408080u},
+    {0x01222880u, 0x81401080u}, {0x0002a048u, 0x00200080u}, {0x00008020u, 0x00900080u}, {0x01000810u, 0xe4004040u},
+    {0x02020848u, 0x00040040u}, {0x18c04004u, 0x58021040u}, {0x00603442u, 0x00810020u}, {0x02002641u, 0x04008040u},
+    {0x00220823u, 0x0010c0a2u}, {0x00c1011eu, 0x00842042u}, {0x00424409u, 0x00142001u}, {0x002c4922u, 0x0010040au},
+    {0x0800100eu, 0x40281502u}, {0x0001022cu, 0x06040201u}, {0x01190412u, 0x85000081u}, {0x00000089u, 0x00002243u},
+};
+
+constexpr std::uint32_t bishop_folds[64][2] = {
+    {0x08230444u, 0x48084948u}, {0x04324404u, 0x00824202u}, {0x8d0842c4u, 0x00300020u}, {0x82090407u, 0x000c1100u},
+    {0x40020210u, 0x02000120u}, {0x80920210u, 0x0c000000u}, {0x00110410u, 0x04840400u}, {0x21820a49u, 0x04212002u},
+    {0x08041410u, 0x82008c26u}, {0x00000411u, 0x044404a7u}, {0x0c002418u, 0xc202c002u}, {0x28200441u, 0x00214200u},
+    {0x0020620au, 0x06100000u}, {0x00000132u, 0x08060090u}, {0x10000508u, 0x08240400u}, {0x14001a02u, 0x020a0301u},
+    {0x00042009u, 0x60180a20u}, {0x10100028u, 0x01080090u}, {0x08140602u, 0x42001150u}, {0x04020104u, 0x25220004u},
+    {0x0000601au, 0x20542020u}, {0x50028001u, 0x10054102u}, {0x00260004u, 0x2a022222u}, {0x00002006u, 0x00a40400u},
+    {0x00044010u, 0x04900400u}, {0xe4821010u, 0x2a040902u}, {0x01480620u, 0x01150501u}, {0x81108490u, 0x00820200u},
+    {0x00002400u, 0x88090808u}, {0x20082081u, 0x00320400u}, {0x24010104u, 0x04440300u}, {0x08510042u, 0x01014882u},
+    {0x80042006u, 0x10181050u}, {0x40148414u, 0x01039000u}, {0xa2110042u, 0x00012580u}, {0x09013208u, 0x08258080u},
+    {0xa4408086u, 0x02002020u}, {0x00010041u, 0xa0020500u}, {0x02014106u, 0x20021204u}, {0x22030041u, 0x048a00a0u},
+    {0x000c0414u, 0xc0002400u}, {0x28031808u, 0x04000a00u}, {0x0b041842u, 0x62129108u}, {0x0000000au, 0x08000188u},
+    {0x00002401u, 0x04000a90u}, {0x00400808u, 0x00a00140u}, {0x01200494u, 0x00c884aau}, {0x002840c1u, 0x02080340u},
+    {0x80040444u, 0x06880109u}, {0x01420101u, 0x11110104u}, {0x10002104u, 0x01040020u}, {0x60900002u, 0x10540880u},
+    {0x04002013u, 0x20220011u}, {0x408ec012u, 0x080182c0u}, {0x1c100210u, 0x0440bc00u}, {0x20180868u, 0x0084a101u},
+    {0x80828349u, 0x08200a81u}, {0x00000111u, 0x8a020609u}, {0xa0000103u, 0x0284b010u}, {0x20810000u, 0x05421200u},
+    {0x08008002u, 0x30060600u}, {0x34800210u, 0x42906100u}, {0x00004008u, 0x01010308u}, {0x00033012u, 0x44064181u},
+};
+
 Bitboard rook_table[102400];
 Bitboard bishop_table[5248];
 
@@ -75,12 +116,15 @@ Bitboard relevant(unsigned s, const int (&d)[4][2]) {
     return a;
 }
 
-void fill(Magic (&magics)[64], const Bitboard (&multipliers)[64], Bitboard* table, const int (&d)[4][2]) {
+void fill(Magic (&magics)[64], const Bitboard (&multipliers)[64], const std::uint32_t (&folds)[64][2],
+          Bitboard* table, const int (&d)[4][2]) {
     Bitboard* next = table;
     for (unsigned s = 0; s < 64; ++s) {
         Magic& m = magics[s];
         m.mask = relevant(s, d);
         m.multiplier = multipliers[s];
+        m.fold_low = folds[s][0];
+        m.fold_high = folds[s][1];
         // At most 12 relevant squares: every shift is at least 52 (the
         // 32-bit lookup relies on it).
         m.shift = 64u - unsigned(std::popcount(m.mask));
@@ -104,6 +148,6 @@ Magic bishop_magics[64];
 
 void init_slider_tables() {
     if (rook_magics[0].attacks) return;  // filled already
-    fill(rook_magics, rook_multipliers, rook_table, rook_steps);
-    fill(bishop_magics, bishop_multipliers, bishop_table, bishop_steps);
+    fill(rook_magics, rook_multipliers, rook_folds, rook_table, rook_steps);
+    fill(bishop_magics, bishop_multipliers, bishop_folds, bishop_table, bishop_steps);
 }

@@ -152,16 +152,14 @@ struct Magic {
     Bitboard multiplier;
     Bitboard* attacks;
     unsigned shift;
+    std::uint32_t fold_low, fold_high;  // the 32-bit build's multipliers
     unsigned index(Bitboard occupied) const {
         if constexpr (sizeof(void*) == 4) {
-            // Every shift is at least 52, so only the high word of the
-            // product counts: the high half of the low words' product plus
-            // the low halves of the two cross products.
+            // Two 32-bit products, one for each word of the blockers, folded
+            // together; the shift is at least 52, so 32 less of it is left.
             const std::uint32_t lo = std::uint32_t(occupied) & std::uint32_t(mask);
             const std::uint32_t hi = std::uint32_t(occupied >> 32) & std::uint32_t(mask >> 32);
-            const std::uint32_t m_lo = std::uint32_t(multiplier), m_hi = std::uint32_t(multiplier >> 32);
-            const std::uint32_t high = std::uint32_t((std::uint64_t(lo) * m_lo) >> 32) + lo * m_hi + hi * m_lo;
-            return high >> (shift - 32);
+            return (lo * fold_low ^ hi * fold_high) >> (shift - 32);
         } else {
             return unsigned(((occupied & mask) * multiplier) >> shift);
         }
