@@ -183,59 +183,6 @@ inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
     return m.attacks[m.index(occupied)];
 }
 
-// Along one file, from small tables that stay in the first-level cache: the
-// file is folded into one byte (bit k = rank k + 1) and looked up as a rank.
-namespace attack_detail {
-
-// first_rank[f][o]: the files a slider on file f of a rank reaches, given the
-// occupancy o of files b to g (bit 0 = file b).
-constexpr std::array<std::array<std::uint8_t, 64>, 8> first_rank_table() {
-    std::array<std::array<std::uint8_t, 64>, 8> t{};
-    for (int f = 0; f < 8; ++f)
-        for (int o = 0; o < 64; ++o) {
-            const int occ = o << 1;
-            int a = 0;
-            for (int g = f + 1; g < 8; ++g) {
-                a |= 1 << g;
-                if (occ & (1 << g)) break;
-            }
-            for (int g = f - 1; g >= 0; --g) {
-                a |= 1 << g;
-                if (occ & (1 << g)) break;
-            }
-            t[f][o] = std::uint8_t(a);
-        }
-    return t;
-}
-
-inline constexpr auto first_rank = first_rank_table();
-
-}  // namespace attack_detail
-
-// The squares of set b on file f as one byte, bit k for rank k + 1.
-inline unsigned file_byte(Bitboard b, unsigned f) {
-    if constexpr (sizeof(void*) == 4) {
-        // Each half holds four ranks at bits 0, 8, 16, 24 once shifted.
-        const std::uint32_t low = (std::uint32_t(b) >> f) & 0x01010101u;
-        const std::uint32_t high = (std::uint32_t(b >> 32) >> f) & 0x01010101u;
-        const std::uint32_t l = (low | low >> 7 | low >> 14 | low >> 21) & 0xF;
-        const std::uint32_t h = (high | high >> 7 | high >> 14 | high >> 21) & 0xF;
-        return l | h << 4;
-    } else {
-        // The multiplier moves rank k of the a-file to bit 56 + k.
-        return unsigned((((b >> f) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
-    }
-}
-
-// How many squares of its file a rook on s reaches, up to and including the
-// first piece each way, that do not hold one of the `own` pieces.
-inline int rook_file_count(unsigned s, Bitboard occupied, Bitboard own) {
-    const unsigned f = s & 7, r = s >> 3;
-    const unsigned reach = attack_detail::first_rank[r][(file_byte(occupied, f) >> 1) & 63];
-    return std::popcount(reach & ~file_byte(own, f) & 0xFFu);
-}
-
-
 // Non-zero when the king of colour C is attacked. Only the truth of the
 // answer is ever used; a side without a king is never attacked.
 template <Colour C> inline unsigned king_attacked(const T_Bitboard& board) {
