@@ -211,6 +211,16 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
+// Whether move i of the list leaves the mover's king unattacked: made,
+// tested and taken back, so the board is as before.
+template <Colour C> inline bool move_is_legal(T_Bitboard& b, const T_move_list& list, std::uint8_t i) {
+    T_undo undo;
+    make_move<C>(i, undo, list.moves, b);
+    const bool legal = king_attacked<C>(b) == 0;
+    unmake_move<C>(i, undo, list.moves, b);
+    return legal;
+}
+
 inline void make_move_white(std::uint8_t& i, T_undo& u, const Move* moves, T_Bitboard& b) { make_move<Colour::white>(i, u, moves, b); }
 inline void make_move_black(std::uint8_t& i, T_undo& u, const Move* moves, T_Bitboard& b) { make_move<Colour::black>(i, u, moves, b); }
 inline void unmake_move_white(std::uint8_t& i, const T_undo& u, const Move* moves, T_Bitboard& b) { unmake_move<Colour::white>(i, u, moves, b); }

@@ -31,13 +31,8 @@ namespace {
 constexpr int MAX_ITERATIONS = 50;
 
 template <Colour C> Move first_legal_move(T_Bitboard& board, T_move_list& list) {
-    T_undo undo;
-    for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        make_move<C>(i, undo, list.moves, board);
-        const bool illegal = king_attacked<C>(board) != 0;
-        unmake_move<C>(i, undo, list.moves, board);
-        if (!illegal) return list.moves[i];
-    }
+    for (std::uint8_t i = 0; i < list.move_count; ++i)
+        if (move_is_legal<C>(board, list, i)) return list.moves[i];
     return 0;
 }
 
@@ -46,15 +41,10 @@ template <Colour C> Move first_legal_move(T_Bitboard& board, T_move_list& list) 
 template <Colour C> void keep_root_moves(T_Bitboard& board, T_move_list& list, const T_root_moves& only) {
     T_move_list kept;
     std::uint8_t n = 0, captures = 0;
-    T_undo undo;
     for (std::uint8_t i = 0; i < list.move_count; ++i) {
         bool listed = false;
         for (std::uint16_t k = 0; k < only.count && !listed; ++k) listed = only.moves[k] == list.moves[i];
-        if (!listed) continue;
-        make_move<C>(i, undo, list.moves, board);
-        const bool illegal = king_attacked<C>(board) != 0;
-        unmake_move<C>(i, undo, list.moves, board);
-        if (illegal) continue;
+        if (!listed || !move_is_legal<C>(board, list, i)) continue;
         kept.moves[n] = list.moves[i];
         kept.sort_values[n] = list.sort_values[i];
         if (i < list.capture_count) ++captures;
