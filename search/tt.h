@@ -71,7 +71,9 @@ inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& lis
 }
 
 // Starts loading the entry of a key that will be probed soon.
-inline void hash_prefetch(std::uint64_t key) { __builtin_prefetch(&hash_table[key & hash_mask]); }
+// Always inlined, and so must be any function around it: a call to a
+// function that only prefetches counts as one without effect and is dropped.
+[[gnu::always_inline]] inline void hash_prefetch(std::uint64_t key) { __builtin_prefetch(&hash_table[key & hash_mask]); }
 
 // A score with which the node of the side to move returns at once, or
 // no_score: a cut-off score that reaches the node's cut bound, or a bound
