@@ -212,7 +212,9 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
             add_deferred_quiets<C>(board, list, deferred);
             if (i == list.move_count) break;
         }
+        // This move's entry, and the next one's while this move is searched.
         prefetch_child_entry<C>(board, list.moves[i]);
+        if (i + 1 < list.move_count) prefetch_child_entry<C>(board, list.moves[i + 1]);
         make_move<C>(i, undo, list.moves, board);
         if (king_attacked<C>(board)) {
             unmake_move<C>(i, undo, list.moves, board);
