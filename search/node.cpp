@@ -42,20 +42,6 @@ template <Colour C> inline int horizon(T_Bitboard& board, int alpha, int beta, s
     return quiescence<C>(board, alpha, beta, ply, pv_node);
 }
 
-// Starts loading the table entry of the position a move leads to, from a
-// guess at its key made before the move (castling changes and a new
-// en-passant square left out, a promotion taken as a pawn's step): right
-// for nearly every move, and a wrong guess costs one useless load.
-template <Colour C> [[gnu::always_inline]] inline void prefetch_child_entry(const T_Bitboard& board, Move m) {
-    using S = Side<C>;
-    const unsigned p = move_piece(m), f = move_from(m), t = move_to(m), x = move_captured(m);
-    const auto& own = hash_key_piece[S::index];
-    std::uint64_t key = board.hash_key ^ own[p][f] ^ own[p][t] ^ hash_key_colour_move;
-    if (x) key ^= hash_key_piece[Side<S::them>::index][x][t];
-    if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
-    hash_prefetch(key);
-}
-
 template <Colour C>
 inline void gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
                         std::uint8_t& child_in_check) {
@@ -212,21 +198,24 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
             add_deferred_quiets<C>(board, list, deferred);
             if (i == list.move_count) break;
         }
-        // This move's entry, and the next one's while this move is searched.
-        prefetch_child_entry<C>(board, list.moves[i]);
-        if (i + 1 < list.move_count) prefetch_child_entry<C>(board, list.moves[i + 1]);
         make_move<C>(i, undo, list.moves, board);
+        // The child's key first, so that its table entry is on its way while
+        // the move is tested.
+        update_hash_key<C>(i, list, board, undo);
+        if (child_ply < depth_limit) hash_prefetch(board.hash_key);
         if (king_attacked<C>(board)) {
             unmake_move<C>(i, undo, list.moves, board);
+            board.hash_key = key;
             continue;
         }
         ++node_count;
         legal = true;
         if (pv_node) enter_current_line(i, ply, list);
-        update_hash_key<C>(i, list, board, undo);
         key_history[child_ply] = board.hash_key;
         std::uint8_t child_limit = depth_limit, child_in_check = 0;
         gives_check<C>(board, depth_limit, child_limit, child_in_check);
+        // A check extends the child past the horizon: it probes after all.
+        if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
         const int s = move_search<C>(board, alpha, beta, ply, pv_node, in_check, null_move_done, child_ply, i,
                                      child_limit, list, child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);
