@@ -103,9 +103,11 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
         for (Bitboard t = knight_attacks[s] & enemy; t; t &= t - 1) add_capture<C>(KNIGHT, s, bit_scan_forward(t), n, board, list);
     }
     const Bitboard occ = board.all_piece;
+    // Every slider looks up its reach: a test of its empty-board lines
+    // against the targets first would spare some lookups, but its outcome
+    // is hard to predict and costs more time than the lookups it saves.
     for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        if (!(bishop_lines[s] & enemy)) continue;
         const Bitboard t = bishop_reach(s, occ) & enemy;
         if (!t) continue;
         ray_capture<C, Ray::north_east>(BISHOP, s, t, n, board, list);
@@ -115,7 +117,6 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     }
     for (Bitboard b = own[ROOK]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        if (!(rook_lines[s] & enemy)) continue;
         const Bitboard t = rook_reach(s, occ) & enemy;
         if (!t) continue;
         ray_capture<C, Ray::north>(ROOK, s, t, n, board, list);
@@ -125,8 +126,8 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     }
     for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
-        const Bitboard straight = (rook_lines[s] & enemy) ? rook_reach(s, occ) & enemy : 0;
-        const Bitboard diagonal = (bishop_lines[s] & enemy) ? bishop_reach(s, occ) & enemy : 0;
+        const Bitboard straight = rook_reach(s, occ) & enemy;
+        const Bitboard diagonal = bishop_reach(s, occ) & enemy;
         if (straight) {
             ray_capture<C, Ray::north>(QUEEN, s, straight, n, board, list);
             ray_capture<C, Ray::west>(QUEEN, s, straight, n, board, list);
