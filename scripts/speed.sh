@@ -13,6 +13,11 @@
 # the ratio work/base. Every session is a fixed-depth search, so both sides
 # must print the same lines apart from the nps figures; a difference is
 # reported and makes the script fail.
+#
+# SPEED_CPUS=A,B runs the two sides of every pair at the same time instead,
+# pinned to processors A and B (swapped from pair to pair), so that both
+# meet the same load; on a busy shared machine this gives much steadier
+# ratios than runs one after the other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +34,10 @@ case $runs in '' | *[!0-9]* | 0) echo "RUNS must be a positive number" >&2; exit
 for p in "${programs[@]}"; do
     case $p in engine | engine32) ;; *) echo "unknown program: $p" >&2; exit 2 ;; esac
 done
+if [ -n "${SPEED_CPUS:-}" ] && ! [[ $SPEED_CPUS =~ ^[0-9]+,[0-9]+$ ]]; then
+    echo "SPEED_CPUS must be two processor numbers, as in 2,3" >&2
+    exit 2
+fi
 
 rev=$(git rev-parse --verify --quiet "$base^{commit}") || { echo "not a commit: $base" >&2; exit 2; }
 out=build/speed
@@ -62,6 +71,20 @@ cpu_time() {
     t=$( { time "$1" <"$2" >"$3" 2>/dev/null; } 2>&1 )
     awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%.3f\n", a[1] + a[2] }'
 }
+# Both sides of pair $1 at once on the processors of SPEED_CPUS; each
+# side's processor time is appended to its runs file.
+pair_together() {
+    local i=$1 cpu_base cpu_work
+    IFS=, read -r cpu_base cpu_work <<<"$SPEED_CPUS"
+    if ((i % 2 == 0)); then local t=$cpu_base; cpu_base=$cpu_work; cpu_work=$t; fi
+    for side in base work; do
+        local cpu=$cpu_base
+        [ $side = work ] && cpu=$cpu_work
+        ( t=$( { time taskset -c "$cpu" "$out/$side/$p" <"$session" >"$out/runs/$p-$name.$side.out" 2>/dev/null; } 2>&1 )
+          awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%.3f\n", a[1] + a[2] }' >>"$out/runs/$p-$name.$side" ) &
+    done
+    wait
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # The output without the figures that depend on time.
 steady() { sed -E 's/ nps [0-9]+//g' "$1"; }
@@ -77,10 +100,14 @@ for p in "${programs[@]}"; do
         : >"$out/runs/$p-$name.base"
         : >"$out/runs/$p-$name.work"
         for ((i = 1; i <= runs; i++)); do
-            if ((i % 2)); then order="base work"; else order="work base"; fi
-            for side in $order; do
-                cpu_time "$out/$side/$p" "$session" "$out/runs/$p-$name.$side.out" >>"$out/runs/$p-$name.$side"
-            done
+            if [ -n "${SPEED_CPUS:-}" ]; then
+                pair_together "$i"
+            else
+                if ((i % 2)); then order="base work"; else order="work base"; fi
+                for side in $order; do
+                    cpu_time "$out/$side/$p" "$session" "$out/runs/$p-$name.$side.out" >>"$out/runs/$p-$name.$side"
+                done
+            fi
             if ! cmp -s <(steady "$out/runs/$p-$name.base.out") <(steady "$out/runs/$p-$name.work.out"); then
                 echo "$p $name: the output differs from the base's" >&2
                 status=1
