@@ -38,7 +38,10 @@ struct RookFileCounts {
 
 inline RookFileCounts rooks_file_mobility(Bitboard occupied, Bitboard white_own, Bitboard black_own,
                                           Bitboard white_rooks, Bitboard black_rooks) {
-    const __m128i empty = _mm_set1_epi64x(static_cast<long long>(~occupied));
+    // The complement taken in the vector register: a 32-bit build would
+    // otherwise complement the two halves apart and store them, and the
+    // vector load of the two stores waits for them to reach the cache.
+    const __m128i empty = _mm_xor_si128(_mm_set1_epi64x(static_cast<long long>(occupied)), _mm_set1_epi32(-1));
     const __m128i up2 = _mm_and_si128(empty, _mm_slli_epi64(empty, 8));
     const __m128i up4 = _mm_and_si128(up2, _mm_slli_epi64(up2, 16));
     const __m128i down2 = _mm_and_si128(empty, _mm_srli_epi64(empty, 8));
