@@ -17,8 +17,11 @@ inline constexpr int DELTA_PAWN = 160;
 inline constexpr int DELTA_MINOR = 500;
 inline constexpr int DELTA_ROOK = 700;
 
-template <Colour C>
-int quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t pv_node) {
+namespace quiescence_detail {
+
+// The search of one kind of node: only nodes on the principal variation
+// (PV) keep the current line and a line of their own.
+template <Colour C, bool PV> int search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
     using S = Side<C>;
     using W = Window<C>;
     const int s = evaluate(board) + material_balance(board);
@@ -31,7 +34,7 @@ int quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::ui
     }
     int best = s;
     if (ply >= MAX_LINE_PLY) {
-        if (improved && pv_node) record_line(best, ply);
+        if (PV && improved) record_line(best, ply);
         return best;
     }
 
@@ -52,34 +55,44 @@ int quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::ui
     S::enemy_all(board) = saved;
     const int start = best;
 
-    T_PV local;
-    local.pv_length = 0;
-    local.score_move = 0;
+    [[maybe_unused]] T_PV local;
+    if constexpr (PV) {
+        local.pv_length = 0;
+        local.score_move = 0;
+    }
     T_undo undo;
     for (std::uint8_t i = 0; i < list.capture_count; ++i) {
         make_move<C>(i, undo, list.moves, board);
-        if (pv_node) enter_current_line(i, ply, list);
+        if constexpr (PV) enter_current_line(i, ply, list);
         if (move_captured(list.moves[i]) == KING) {
             const int r = king_capture_score<C>(ply);
             unmake_move<C>(i, undo, list.moves, board);
-            if (pv_node) record_line(r, ply);
+            if constexpr (PV) record_line(r, ply);
             return r;
         }
-        const int v = quiescence<S::them>(board, alpha, beta, std::uint8_t(ply + 1), pv_node);
+        const int v = search<S::them, PV>(board, alpha, beta, std::uint8_t(ply + 1));
         unmake_move<C>(i, undo, list.moves, board);
         if (W::beyond(v, best)) {
             if (W::beyond(v, bound)) {
                 if (W::reaches(v, W::cut(alpha, beta))) return v;
                 bound = v;
-                if (pv_node) take_pv(local);
+                if constexpr (PV) take_pv(local);
                 improved = true;
             }
             best = v;
         }
     }
-    if (improved && pv_node) {
+    if (PV && improved) {
         if (best == start) record_line(best, ply);
         else publish_pv(local);
     }
     return best;
+}
+
+}  // namespace quiescence_detail
+
+template <Colour C>
+int quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t pv_node) {
+    return pv_node ? quiescence_detail::search<C, true>(board, alpha, beta, ply)
+                   : quiescence_detail::search<C, false>(board, alpha, beta, ply);
 }
