@@ -50,9 +50,15 @@ build() {
 }
 echo "building $base (${rev:0:10}) and the work tree in $out/" >&2
 rm -rf "$out/base-src"
+# The archive's files carry the commit's time, older than the objects of an
+# earlier base: a build folder of another base would keep those, so it goes.
+if [ "$(cat "$out/base.rev" 2>/dev/null)" != "$rev" ]; then
+    rm -rf "$out/base"
+fi
 mkdir -p "$out/base-src" "$out/sessions" "$out/runs"
 git archive "$rev" | tar -x -C "$out/base-src"
 build "$out/base-src" "$out/base"
+echo "$rev" >"$out/base.rev"
 build . "$out/work"
 
 # name|position command|go command
