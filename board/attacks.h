@@ -145,7 +145,7 @@ template <> struct RayInfo<Ray::north_west> { static constexpr const auto& table
 template <> struct RayInfo<Ray::south_west> { static constexpr const auto& table = ray_south_west; static constexpr bool up = false; };
 template <> struct RayInfo<Ray::south_east> { static constexpr const auto& table = ray_south_east; static constexpr bool up = false; };
 
-// Slider attacks by multiplication: the blockers on a square's relevant
+// Bishop attacks by multiplication: the blockers on a square's relevant
 // squares, times a fixed multiplier, give the slot of the attack set.
 struct Magic {
     Bitboard mask;
@@ -165,18 +165,71 @@ struct Magic {
         }
     }
 };
-extern Magic rook_magics[64];
 extern Magic bishop_magics[64];
 
-// Fills the slider tables; every program calls it once before it looks at
+// Fills the bishop tables; every program calls it once before it looks at
 // a position (a second call does nothing).
 void init_slider_tables();
 
 // Every square a rook (bishop) on s reaches, each ray up to and including its
 // first blocker.
+namespace attack_detail {
+// A rook's reach splits into its rank and its file, each decided by the six
+// inner squares of that line: two small tables (4.5 KB) that stay in the
+// first-level cache, where the rook table of all blocker sets does not.
+struct LineReach {
+    std::uint8_t rank[8][64];   // [file][inner squares of the rank]: the squares reached on the rank
+    Bitboard file[8][64];       // [rank][inner squares of the file]: the squares reached on file a
+};
+constexpr LineReach line_reach() {
+    LineReach t{};
+    for (int x = 0; x < 8; ++x) {
+        for (int inner = 0; inner < 64; ++inner) {
+            const unsigned line = unsigned(inner) << 1;  // squares 1..6 of the line
+            unsigned reach = 0;
+            for (int y = x + 1; y < 8; ++y) {
+                reach |= 1u << y;
+                if (line >> y & 1) break;
+            }
+            for (int y = x - 1; y >= 0; --y) {
+                reach |= 1u << y;
+                if (line >> y & 1) break;
+            }
+            t.rank[x][inner] = std::uint8_t(reach);
+            Bitboard on_file = 0;
+            for (int y = 0; y < 8; ++y)
+                if (reach >> y & 1) on_file |= Bitboard(1) << (8 * y);
+            t.file[x][inner] = on_file;
+        }
+    }
+    return t;
+}
+inline constexpr LineReach line_reach_table = line_reach();
+// Gathers the inner squares of file a (ranks 2 to 7) into bits 58 to 63.
+inline constexpr Bitboard FILE_GATHER = 0x0004081020408000ull;
+}  // namespace attack_detail
+
 inline Bitboard rook_reach(unsigned s, Bitboard occupied) {
-    const Magic& m = rook_magics[s];
-    return m.attacks[m.index(occupied)];
+    using namespace attack_detail;
+    const unsigned f = s & 7, r = s >> 3;
+    if constexpr (sizeof(void*) == 4) {
+        // On 32-bit words: ranks 2 to 4 of the file from the low word, 5 to 7
+        // from the high word, each gathered into the top three bits.
+        const std::uint32_t low = std::uint32_t(occupied), high = std::uint32_t(occupied >> 32);
+        const std::uint32_t low_file = (low >> f) & 0x01010101u, high_file = (high >> f) & 0x01010101u;
+        const unsigned file_inner = ((low_file * 0x00204080u) >> 29) | (((high_file * 0x20408000u) >> 29) << 3);
+        const std::uint32_t rank_word = r < 4 ? low : high;
+        const unsigned rank_inner = (rank_word >> (8 * (r & 3) + 1)) & 63;
+        const Bitboard file = line_reach_table.file[r][file_inner];
+        const std::uint32_t rank = std::uint32_t(line_reach_table.rank[f][rank_inner]) << (8 * (r & 3));
+        const std::uint32_t out_low = (std::uint32_t(file) << f) | (r < 4 ? rank : 0);
+        const std::uint32_t out_high = (std::uint32_t(file >> 32) << f) | (r < 4 ? 0 : rank);
+        return Bitboard(out_high) << 32 | out_low;
+    } else {
+        const unsigned file_inner = unsigned((((occupied >> f) & 0x0101010101010101ull) * FILE_GATHER) >> 58);
+        const unsigned rank_inner = unsigned(occupied >> (8 * r + 1)) & 63;
+        return (line_reach_table.file[r][file_inner] << f) | (Bitboard(line_reach_table.rank[f][rank_inner]) << (8 * r));
+    }
 }
 inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
     const Magic& m = bishop_magics[s];
