@@ -120,20 +120,32 @@ void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8
     score -= e.black[pawn_table_choice<Colour::black>(black_king, white_material)];
 }
 
-void evaluate_pieces(const T_Bitboard& board, std::int32_t& score) {
+namespace {
+inline void rook_terms(const T_Bitboard& board, std::int32_t& score) {
     const RookFileCounts rooks = rooks_file_mobility(board.all_piece, board.all_white_piece, board.all_black_piece,
                                                      board.white_piece[ROOK], board.black_piece[ROOK]);
-    score += rooks.white + minor_piece_terms<Colour::white>(board);
-    score -= rooks.black + minor_piece_terms<Colour::black>(board);
+    score += rooks.white - rooks.black;
+}
+}  // namespace
+
+std::int32_t minor_placement(const T_Bitboard& board) {
+    return minor_piece_terms<Colour::white>(board) - minor_piece_terms<Colour::black>(board);
 }
 
-std::int32_t evaluate(const T_Bitboard& board) {
-    std::int32_t score = 0;
+void evaluate_pieces(const T_Bitboard& board, std::int32_t& score) {
+    rook_terms(board, score);
+    score += minor_placement(board);
+}
+
+std::int32_t evaluate(const T_Bitboard& board) { return evaluate_with_minors(board, minor_placement(board)); }
+
+std::int32_t evaluate_with_minors(const T_Bitboard& board, std::int32_t minors) {
+    std::int32_t score = minors;
     std::uint8_t white_king = 0, black_king = 0;
     const std::uint16_t white_material = board.value_white_material;
     const std::uint16_t black_material = board.value_black_material;
     evaluate_king(board, white_material, black_material, score, white_king, black_king);
     evaluate_pawns(board, white_king, black_king, white_material, black_material, score);
-    evaluate_pieces(board, score);
+    rook_terms(board, score);
     return score;
 }

@@ -14,6 +14,7 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/colour.h"
+#include "board/move.h"
 #include "eval/eval_tables.h"
 
 // Opponent material above this selects the middle-game king and pawn terms.
@@ -139,3 +140,23 @@ void evaluate_pieces(const T_Bitboard& board, std::int32_t& score);
 // evaluate_king, evaluate_pawns, evaluate_pieces on one running score.
 // Reads the board (material counters as they stand) and changes nothing.
 std::int32_t evaluate(const T_Bitboard& board);
+
+// The knight and bishop placement terms, White's minus Black's: the part of
+// evaluate_pieces that a move changes in at most three places.
+std::int32_t minor_placement(const T_Bitboard& board);
+
+// evaluate() with the knight and bishop placement given instead of summed
+// over the board: the searches keep that sum move by move.
+std::int32_t evaluate_with_minors(const T_Bitboard& board, std::int32_t minors);
+
+// How a move of colour C changes minor_placement, from the board after the
+// move and the move word: the piece leaves its from-square, the piece now on
+// the to-square (the promoted one after a promotion) arrives, and the
+// captured piece leaves. Pawns, rooks, queens and kings count nothing, so
+// castling and en passant change nothing.
+template <Colour C> inline std::int32_t minor_placement_change(const T_Bitboard& after, Move m) {
+    const auto& own = eval_tables::minor_placement_signed[Side<C>::index];
+    const auto& enemy = eval_tables::minor_placement_signed[Side<Side<C>::them>::index];
+    const unsigned from = move_from(m), to = move_to(m);
+    return own[Side<C>::own_names(after)[to]][to] - own[move_piece(m)][from] - enemy[move_captured(m)][to];
+}

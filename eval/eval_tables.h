@@ -191,6 +191,22 @@ inline int sum_over_pawns(const RankSums& sums, Bitboard pawns) {
            sums[4][(pawns >> 32) & 0xFF] + sums[5][(pawns >> 40) & 0xFF] + sums[6][(pawns >> 48) & 0xFF];
 }
 
+// The knight and bishop placement of every piece type, with the sign of the
+// score it enters: [colour index][piece type][square], White's entries as
+// they stand and Black's negated; the other piece types hold 0.
+using SignedPlacement = std::array<std::array<std::array<std::int8_t, 64>, 8>, 2>;
+constexpr SignedPlacement minor_placement_signed_tables() {
+    SignedPlacement t{};
+    for (int s = 0; s < 64; ++s) {
+        t[1][KNIGHT][s] = knight_square_white[s];
+        t[1][BISHOP][s] = bishop_square_white[s];
+        t[0][KNIGHT][s] = std::int8_t(-knight_square_black[s]);
+        t[0][BISHOP][s] = std::int8_t(-bishop_square_black[s]);
+    }
+    return t;
+}
+inline constexpr SignedPlacement minor_placement_signed = minor_placement_signed_tables();
+
 }  // namespace eval_tables
 
 // The shelter squares of a king on each square: the on-board squares among

@@ -12,6 +12,7 @@
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/quiescence.h"
+#include "search/placement.h"
 #include "search/ply.h"
 #include "search/repetition.h"
 #include "search/search.h"
@@ -144,7 +145,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         const int b = material_balance(board);
         const int cut = W::cut(alpha, beta);
         if (W::reaches(W::ahead(b, -m), cut)) {
-            const int e = evaluate(board) + b;
+            const int e = tracked_evaluate(board) + b;
             if (W::reaches(e, cut)) return e;
         }
         if (!W::reaches(W::ahead(b, m), cut)) {
@@ -192,6 +193,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     local.pv_length = 0;
     local.score_move = 0;
     T_undo undo;
+    const std::int32_t minors = minor_placement_now;
     for (std::uint8_t i = 0;; ++i) {
         if (i == list.move_count) {
             if (!deferred.pending) break;
@@ -216,9 +218,11 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         gives_check<C>(board, depth_limit, child_limit, child_in_check);
         // A check extends the child past the horizon: it probes after all.
         if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
+        track_minor_placement<C>(board, list.moves[i], minors);
         const int s = move_search<C>(board, alpha, beta, ply, pv_node, in_check, null_move_done, child_ply, i,
                                      child_limit, list, child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);
+        minor_placement_now = minors;
         board.hash_key = key;
         if (stop_search) return 0;
 
@@ -260,12 +264,14 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 std::int32_t white_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
                                std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
                                std::uint8_t in_check, std::uint8_t null_move_done) {
+    start_minor_placement(board);
     return node_search<Colour::white>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
                                       null_move_done);
 }
 std::int32_t black_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
                                std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
                                std::uint8_t in_check, std::uint8_t null_move_done) {
+    start_minor_placement(board);
     return node_search<Colour::black>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
                                       null_move_done);
 }

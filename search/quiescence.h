@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "eval/eval.h"
 #include "search/ordering.h"
+#include "search/placement.h"
 #include "search/ply.h"
 #include "search/window.h"
 
@@ -24,7 +25,7 @@ namespace quiescence_detail {
 template <Colour C, bool PV> int search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
     using S = Side<C>;
     using W = Window<C>;
-    const int s = evaluate(board) + material_balance(board);
+    const int s = tracked_evaluate(board) + material_balance(board);
     bool improved = false;
     int& bound = W::improving(alpha, beta);
     if (W::beyond(s, bound)) {
@@ -61,6 +62,7 @@ template <Colour C, bool PV> int search(T_Bitboard& board, int alpha, int beta, 
         local.score_move = 0;
     }
     T_undo undo;
+    const std::int32_t minors = minor_placement_now;
     for (std::uint8_t i = 0; i < list.capture_count; ++i) {
         make_move<C>(i, undo, list.moves, board);
         if constexpr (PV) enter_current_line(i, ply, list);
@@ -70,8 +72,10 @@ template <Colour C, bool PV> int search(T_Bitboard& board, int alpha, int beta, 
             if constexpr (PV) record_line(r, ply);
             return r;
         }
+        track_minor_placement<C>(board, list.moves[i], minors);
         const int v = search<S::them, PV>(board, alpha, beta, std::uint8_t(ply + 1));
         unmake_move<C>(i, undo, list.moves, board);
+        minor_placement_now = minors;
         if (W::beyond(v, best)) {
             if (W::beyond(v, bound)) {
                 if (W::reaches(v, W::cut(alpha, beta))) return v;

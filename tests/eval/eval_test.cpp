@@ -245,6 +245,35 @@ TEST(EvalProperty, MirrorNegatesScore) {
     RecordProperty("skipped", skipped);
 }
 
+// The searches keep the knight and bishop placement move by move: for every
+// pseudo-legal move (illegal ones too: the quiescence search makes those)
+// of the perft positions, their children and grandchildren, the change
+// reckoned from the board after the move and the move word equals the
+// difference of the sums computed from scratch. The positions hold
+// promotions to every piece, captures of minor pieces, castling and en
+// passant.
+template <Colour C> void expect_placement_changes(T_Bitboard& board, const std::string& fen, int& failures) {
+    const std::int32_t before = minor_placement(board);
+    for_each_move<C>(board, [&](const T_move_list& list, std::uint8_t i, const T_undo&, bool) {
+        const std::int32_t tracked = before + minor_placement_change<C>(board, list.moves[i]);
+        const std::int32_t counted = minor_placement(board);
+        if (tracked != counted && ++failures <= 10)
+            ADD_FAILURE() << "move " << std::hex << list.moves[i] << std::dec << ": tracked " << tracked
+                          << ", counted " << counted << ", from " << fen;
+        return true;
+    });
+}
+
+TEST(EvalProperty, PlacementChangesAddUp) {
+    int failures = 0;
+    walk_perft_positions([&](const T_Bitboard& p, const std::string& fen) {
+        T_Bitboard b = p;
+        if (b.colour_move == 1) expect_placement_changes<Colour::white>(b, fen, failures);
+        else expect_placement_changes<Colour::black>(b, fen, failures);
+    });
+    EXPECT_EQ(failures, 0);
+}
+
 namespace {
 
 // The evaluation worked out square by square, straight from the rules: no
