@@ -3,6 +3,7 @@
 #include "search/clock.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
+#include "search/quiescence_cache.h"
 #include "search/repetition.h"
 #include "search/score.h"
 #include "search/search.h"
@@ -16,6 +17,7 @@ void reset_table_memory() {
 
 void start_search_memory(std::uint64_t root_key) {
     start_key_history(root_key);
+    clear_quiescence_cache();
     poll_count = 0;
     stop_search = 0;
     search_total_nodes = 0;

@@ -9,8 +9,8 @@
 // The table keeps its size.
 void reset_table_memory();
 
-// What every "go" starts from: no stop, fresh polls and node counts, and a
-// key history that holds only the root.
+// What every "go" starts from: no stop, fresh polls and node counts, an
+// empty quiescence cache, and a key history that holds only the root.
 void start_search_memory(std::uint64_t root_key);
 
 // Everything back to how the program starts: the table memory, the search

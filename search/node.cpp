@@ -12,6 +12,7 @@
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/quiescence.h"
+#include "search/quiescence_cache.h"
 #include "search/placement.h"
 #include "search/ply.h"
 #include "search/repetition.h"
@@ -40,7 +41,8 @@ template <Colour C> int node_search(T_Bitboard& board, int alpha, int beta, std:
 
 template <Colour C> inline int horizon(T_Bitboard& board, int alpha, int beta, std::uint8_t pv_node, std::uint8_t ply) {
     horizon_poll();
-    return quiescence<C>(board, alpha, beta, ply, pv_node);
+    return pv_node ? quiescence_detail::search<C, true>(board, alpha, beta, ply)
+                   : cached_quiescence<C>(board, alpha, beta, ply);
 }
 
 template <Colour C>
@@ -149,7 +151,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
             if (W::reaches(e, cut)) return e;
         }
         if (!W::reaches(W::ahead(b, m), cut)) {
-            const int q = quiescence<C>(board, alpha, beta, ply, pv_node);
+            const int q = cached_quiescence<C>(board, alpha, beta, ply);
             if (!W::reaches(q, cut)) return q;
         }
     }

@@ -1,0 +1,7 @@
+#include "search/quiescence_cache.h"
+
+#include <cstring>
+
+T_quiescence_entry quiescence_cache[1u << quiescence_cache_bits];
+
+void clear_quiescence_cache() { std::memset(quiescence_cache, 0, sizeof quiescence_cache); }

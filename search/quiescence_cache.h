@@ -1,0 +1,61 @@
+// Scores of quiescence searches off the principal variation, by position,
+// window and ply.
+//
+// Such a search reads nothing but the position (no table, killers, node
+// counts or clock) and changes nothing, so its score is a function of the
+// position, the two bounds and the ply (the line bound and the king-capture
+// score depend on it), and a repeated search can be answered from memory.
+// The node search asks here at its horizon and for razoring, where the key
+// of the position is at hand; positions recur there through transpositions
+// and through re-searches with the same zero window. An entry is verified
+// by the full key and the occupancy as well as the window and the ply.
+// 2^12 entries of 32 bytes (128 KB) in static storage, cleared at the start
+// of every search, so that nothing depends on what an earlier search saw.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/colour.h"
+#include "search/quiescence.h"
+
+inline constexpr unsigned quiescence_cache_bits = 12;
+
+struct T_quiescence_entry {
+    std::uint64_t key;
+    Bitboard occupied;
+    std::int32_t alpha;
+    std::int32_t beta;
+    std::int32_t score;
+    std::uint8_t ply;
+    std::uint8_t used;
+};
+static_assert(sizeof(T_quiescence_entry) == 32, "two entries to a cache line");
+
+extern T_quiescence_entry quiescence_cache[1u << quiescence_cache_bits];
+
+void clear_quiescence_cache();
+
+inline T_quiescence_entry& quiescence_entry(std::uint64_t key) {
+    return quiescence_cache[key & ((1u << quiescence_cache_bits) - 1)];
+}
+
+// quiescence<C>(board, alpha, beta, ply, 0), from memory when the same
+// search was made before; board.hash_key must be the position's key.
+template <Colour C>
+inline int cached_quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
+    const std::uint64_t key = board.hash_key;
+    T_quiescence_entry& e = quiescence_entry(key);
+    if (e.key == key && e.occupied == board.all_piece && e.alpha == alpha && e.beta == beta && e.ply == ply &&
+        e.used)
+        return e.score;
+    const int s = quiescence_detail::search<C, false>(board, alpha, beta, ply);
+    e.key = key;
+    e.occupied = board.all_piece;
+    e.alpha = alpha;
+    e.beta = beta;
+    e.score = s;
+    e.ply = ply;
+    e.used = 1;
+    return s;
+}
