@@ -93,7 +93,7 @@ void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::u
 }
 
 namespace {
-T_pawn_entry pawn_table[1u << pawn_table_bits];
+alignas(64) T_pawn_entry pawn_table[1u << pawn_table_bits];
 
 // Out of line: one call in twenty or so, and kept out of the evaluation's
 // registers.
