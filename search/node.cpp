@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/attacks.h"
+#include "board/checks.h"
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -35,9 +36,30 @@ constexpr int VERIFY_DEPTH = 6;      // verify null-move cut-offs from this rema
 constexpr int VERIFY_REDUCTION = 5;
 constexpr int LMR_MIN_DEPTH = 3;
 
-template <Colour C> int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit,
-                                    std::uint8_t ply, int last_move_kind, std::uint8_t pv_node,
-                                    std::uint8_t in_check, std::uint8_t null_move_done);
+// `Exact`: `in_check` is exactly whether the mover's king is attacked, and
+// the opponent's king is not attacked. A parent's tested move gives both; a
+// node that passes or re-searches hands them on, since it passes only when
+// not in check. Only an outside caller may give anything else.
+template <Colour C, bool Exact = true>
+int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
+                int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done);
+
+// The key of the position after move m, for an early prefetch of its table
+// entry: right unless the move changes a castling right, castles, promotes
+// or captures en passant; a wrong guess only wastes the prefetch.
+template <Colour C> inline std::uint64_t guess_child_key(const T_Bitboard& board, Move m) {
+    using S = Side<C>;
+    const unsigned p = move_piece(m), f = move_from(m), t = move_to(m);
+    const auto& own = hash_key_piece[S::index];
+    const auto& enemy = hash_key_piece[Side<S::them>::index];
+    std::uint64_t key = board.hash_key ^ hash_key_colour_move ^ own[p][f] ^ own[p][t] ^ enemy[move_captured(m)][t];
+    if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
+    if (p == PAWN && (f ^ t) == 16) {
+        const unsigned passed = unsigned(int(f) + S::push);
+        key ^= en_passant_term(std::uint8_t(passed % 8), std::uint8_t(passed / 8));
+    }
+    return key;
+}
 
 template <Colour C> inline int horizon(T_Bitboard& board, int alpha, int beta, std::uint8_t pv_node, std::uint8_t ply) {
     horizon_poll();
@@ -85,18 +107,30 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply,
     return node_search<O>(board, lo, hi, child_limit, child_ply, k, 0, child_in_check, null_move_done);
 }
 
+// Whether the node may pass at all.
+inline bool null_move_allowed(std::uint8_t depth_limit, std::uint8_t ply, int last_move_kind, std::uint8_t pv_node,
+                              std::uint8_t in_check, std::uint8_t null_move_done) {
+    const int r = int(depth_limit) - int(ply);
+    return null_move_enabled && !null_move_done && depth_limit > NULL_MIN_LIMIT && r >= 2 && !pv_node &&
+           last_move_kind != CAPTURE && !in_check;
+}
+
+// The key after passing the move.
+inline std::uint64_t null_move_key(const T_Bitboard& board) {
+    std::uint64_t key = board.hash_key ^ hash_key_colour_move;
+    if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
+    return key;
+}
+
 // Passing the move: when even the opponent's reply at a much reduced depth
 // cannot bring the score back inside the cut bound, the node is cut. Returns
 // the bound, or no_score when the node must go on.
-template <Colour C>
+template <Colour C, bool Exact>
 inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
                      int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done,
                      std::uint8_t child_ply, std::uint64_t key) {
     using W = Window<C>;
-    const int r = int(depth_limit) - int(ply);
-    if (!null_move_enabled || null_move_done || depth_limit <= NULL_MIN_LIMIT || r < 2 || pv_node ||
-        last_move_kind == CAPTURE || in_check)
-        return no_score;
+    if (!null_move_allowed(depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done)) return no_score;
 
     const std::uint8_t ep_yes = board.taking_passage_yes, ep_x = board.taking_passage_x, ep_y = board.taking_passage_y;
     if (ep_yes) board.hash_key ^= en_passant_term(ep_x, ep_y);
@@ -109,8 +143,8 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     const std::uint64_t saved_nodes = node_count;
     int lo, hi;
     W::zero_at_improving(W::improving(alpha, beta), lo, hi);
-    const int s = node_search<Side<C>::them>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION), child_ply,
-                                             last_move_kind, 0, 0, 1);
+    const int s = node_search<Side<C>::them, Exact>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION),
+                                                    child_ply, last_move_kind, 0, 0, 1);
     node_count = saved_nodes;
     board.taking_passage_yes = ep_yes;
     board.taking_passage_x = ep_x;
@@ -121,14 +155,15 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
 
     const int cut = W::cut(alpha, beta);
     if (!W::reaches(s, cut)) return no_score;
-    if (r < VERIFY_DEPTH) return cut;
+    if (int(depth_limit) - int(ply) < VERIFY_DEPTH) return cut;
     W::zero_at_cut(cut, lo, hi);
-    const int v = node_search<C>(board, lo, hi, std::uint8_t(depth_limit - VERIFY_REDUCTION), ply, last_move_kind, 0, 0, 1);
+    const int v = node_search<C, Exact>(board, lo, hi, std::uint8_t(depth_limit - VERIFY_REDUCTION), ply,
+                                        last_move_kind, 0, 0, 1);
     if (stop_search) return 0;
     return W::reaches(v, cut) ? cut : no_score;
 }
 
-template <Colour C>
+template <Colour C, bool Exact>
 int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
                 int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
     using W = Window<C>;
@@ -137,6 +172,11 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     // storing anything.
     count_node_entry();
     if (stop_search) return 0;
+    // A node that may pass fetches the entry of the position passed to
+    // together with its own, when that position is searched above its horizon.
+    if (int(depth_limit) - int(ply) > NULL_REDUCTION + 1 &&
+        null_move_allowed(depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done))
+        hash_prefetch(null_move_key(board));
 
     // Shallow-depth pruning: a static cut-off, then razoring into the
     // quiescence search; the evaluation only when the material already
@@ -173,11 +213,15 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 
     const std::uint64_t key = board.hash_key;
     const std::uint8_t child_ply = std::uint8_t(ply + 1);
+    // The table move is usually tried first: its child's entry is on its
+    // way while the null move and the move generation run.
+    if (child_ply < depth_limit)
+        if (const Move m = hash_move_of(key)) hash_prefetch(guess_child_key<C>(board, m));
 
     // Null move.
     {
-        const int s = null_move<C>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
-                                   null_move_done, child_ply, key);
+        const int s = null_move<C, Exact>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+                                          null_move_done, child_ply, key);
         if (stop_search) return 0;
         if (s != no_score) return s;
     }
@@ -196,18 +240,23 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     local.score_move = 0;
     T_undo undo;
     const std::int32_t minors = minor_placement_now;
+    // Most moves are legal, or give no check, by their squares alone.
+    const bool mover_attacked = Exact ? in_check != 0 : king_attacked<C>(board) != 0;
+    CheckFilter<C> checks;
+    build_check_filter<C>(board, mover_attacked, !Exact && king_attacked<Side<C>::them>(board), checks);
     for (std::uint8_t i = 0;; ++i) {
         if (i == list.move_count) {
             if (!deferred.pending) break;
             add_deferred_quiets<C>(board, list, deferred);
             if (i == list.move_count) break;
         }
+        if (mover_attacked && checks.cannot_evade(list.moves[i])) continue;
         make_move<C>(i, undo, list.moves, board);
         // The child's key first, so that its table entry is on its way while
         // the move is tested.
         update_hash_key<C>(i, list, board, undo);
         if (child_ply < depth_limit) hash_prefetch(board.hash_key);
-        if (king_attacked<C>(board)) {
+        if (checks.may_expose(list.moves[i]) && king_attacked<C>(board)) {
             unmake_move<C>(i, undo, list.moves, board);
             board.hash_key = key;
             continue;
@@ -217,7 +266,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         if (pv_node) enter_current_line(i, ply, list);
         key_history[child_ply] = board.hash_key;
         std::uint8_t child_limit = depth_limit, child_in_check = 0;
-        gives_check<C>(board, depth_limit, child_limit, child_in_check);
+        if (checks.may_check(list.moves[i], board)) gives_check<C>(board, depth_limit, child_limit, child_in_check);
         // A check extends the child past the horizon: it probes after all.
         if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
         track_minor_placement<C>(board, list.moves[i], minors);
@@ -247,7 +296,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     }
 
     if (!legal) {
-        const int s = king_attacked<C>(board) ? mated_score<C>(ply) : 0;
+        const int s = mover_attacked ? mated_score<C>(ply) : 0;
         if (pv_node) record_line(s, ply);
         return s;
     }
@@ -261,21 +310,33 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     return best;
 }
 
+// From outside (the root, or a test): the search that trusts the caller's
+// facts about the kings only when the board confirms them.
+template <Colour C>
+int node_search_entry(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
+                      int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
+    if ((in_check != 0) == (king_attacked<C>(board) != 0) && !king_attacked<Side<C>::them>(board))
+        return node_search<C, true>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+                                    null_move_done);
+    return node_search<C, false>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+                                 null_move_done);
+}
+
 }  // namespace
 
 std::int32_t white_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
                                std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
                                std::uint8_t in_check, std::uint8_t null_move_done) {
     start_minor_placement(board);
-    return node_search<Colour::white>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
-                                      null_move_done);
+    return node_search_entry<Colour::white>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+                                            null_move_done);
 }
 std::int32_t black_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
                                std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
                                std::uint8_t in_check, std::uint8_t null_move_done) {
     start_minor_placement(board);
-    return node_search<Colour::black>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
-                                      null_move_done);
+    return node_search_entry<Colour::black>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+                                            null_move_done);
 }
 void white_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
                        std::uint8_t& child_in_check) {
