@@ -9,8 +9,9 @@
 # Builds BASE and the work tree as it stands (uncommitted edits included)
 # in build/speed/, then runs every session below on both, in interleaved
 # pairs (the side that goes first alternates), and prints for each session
-# and program the median processor time (user + system) of each side and
-# the ratio work/base. Every session is a fixed-depth search, so both sides
+# and program the median processor time (user + system) of each side, the
+# ratio of the medians work/base, and the median of the pairs' own ratios
+# ("pairs"). Every session is a fixed-depth search, so both sides
 # must print the same lines apart from the nps figures; a difference is
 # reported and makes the script fail.
 #
@@ -96,7 +97,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 steady() { sed -E 's/ nps [0-9]+//g' "$1"; }
 
 status=0
-printf '%-9s %-12s %9s %9s %7s\n' program session "base s" "work s" ratio
+printf '%-9s %-12s %9s %9s %7s %7s\n' program session "base s" "work s" ratio pairs
 for p in "${programs[@]}"; do
     sum_base=0 sum_work=0
     for s in "${sessions[@]}"; do
@@ -121,10 +122,13 @@ for p in "${programs[@]}"; do
         done
         b=$(median <"$out/runs/$p-$name.base")
         w=$(median <"$out/runs/$p-$name.work")
+        # The two sides of a pair met the same conditions: the median of the
+        # pairs' own ratios is the steadier figure on a busy machine.
+        r=$(paste "$out/runs/$p-$name.work" "$out/runs/$p-$name.base" | awk '{ print $1 / $2 }' | median)
         sum_base=$(awk -v a="$sum_base" -v b="$b" 'BEGIN { print a + b }')
         sum_work=$(awk -v a="$sum_work" -v b="$w" 'BEGIN { print a + b }')
-        awk -v p="$p" -v n="$name" -v b="$b" -v w="$w" \
-            'BEGIN { printf "%-9s %-12s %9.3f %9.3f %7.3f\n", p, n, b, w, w / b }'
+        awk -v p="$p" -v n="$name" -v b="$b" -v w="$w" -v r="$r" \
+            'BEGIN { printf "%-9s %-12s %9.3f %9.3f %7.3f %7.3f\n", p, n, b, w, w / b, r }'
     done
     awk -v p="$p" -v b="$sum_base" -v w="$sum_work" \
         'BEGIN { printf "%-9s %-12s %9.3f %9.3f %7.3f\n", p, "all", b, w, w / b }'
