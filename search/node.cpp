@@ -133,8 +133,7 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     if (!null_move_allowed(depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done)) return no_score;
 
     const std::uint8_t ep_yes = board.taking_passage_yes, ep_x = board.taking_passage_x, ep_y = board.taking_passage_y;
-    if (ep_yes) board.hash_key ^= en_passant_term(ep_x, ep_y);
-    board.hash_key ^= hash_key_colour_move;
+    board.hash_key = null_move_key(board);
     board.taking_passage_yes = board.taking_passage_x = board.taking_passage_y = 0;
     board.colour_move ^= 1;
     // The child compares its own position in its repetition test.
