@@ -33,11 +33,18 @@ struct T_quiescence_entry {
 static_assert(sizeof(T_quiescence_entry) == 32, "two entries to a cache line");
 
 extern T_quiescence_entry quiescence_cache[1u << quiescence_cache_bits];
+// One byte a slot, a digest of what its entry was written for (key, lower
+// bound and ply), so that most misses are told apart in the first-level
+// cache (4 KB) without waiting for the entry. Only a matching digest leads
+// to the entry's full test; an empty slot fails that test whatever its digest.
+extern std::uint8_t quiescence_digests[1u << quiescence_cache_bits];
 
 void clear_quiescence_cache();
 
-inline T_quiescence_entry& quiescence_entry(std::uint64_t key) {
-    return quiescence_cache[key & ((1u << quiescence_cache_bits) - 1)];
+inline unsigned quiescence_slot(std::uint64_t key) { return unsigned(key) & ((1u << quiescence_cache_bits) - 1); }
+inline T_quiescence_entry& quiescence_entry(std::uint64_t key) { return quiescence_cache[quiescence_slot(key)]; }
+inline std::uint8_t quiescence_digest(std::uint64_t key, int alpha, std::uint8_t ply) {
+    return std::uint8_t(std::uint32_t(key >> 32) ^ std::uint32_t(alpha) ^ std::uint32_t(ply) << 3);
 }
 
 // quiescence<C>(board, alpha, beta, ply, 0), from memory when the same
@@ -45,11 +52,14 @@ inline T_quiescence_entry& quiescence_entry(std::uint64_t key) {
 template <Colour C>
 inline int cached_quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
     const std::uint64_t key = board.hash_key;
-    T_quiescence_entry& e = quiescence_entry(key);
-    if (e.key == key && e.occupied == board.all_piece && e.alpha == alpha && e.beta == beta && e.ply == ply &&
-        e.used)
+    const unsigned slot = quiescence_slot(key);
+    const std::uint8_t digest = quiescence_digest(key, alpha, ply);
+    T_quiescence_entry& e = quiescence_cache[slot];
+    if (quiescence_digests[slot] == digest && e.key == key && e.occupied == board.all_piece && e.alpha == alpha &&
+        e.beta == beta && e.ply == ply && e.used)
         return e.score;
     const int s = quiescence_detail::search<C, false>(board, alpha, beta, ply);
+    quiescence_digests[slot] = digest;
     e.key = key;
     e.occupied = board.all_piece;
     e.alpha = alpha;
