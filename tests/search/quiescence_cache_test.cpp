@@ -102,6 +102,23 @@ TEST(QuiescenceCache, OtherPositionsAreSearched) {
     EXPECT_EQ(cached<Colour::black>(black, -SCORE_BOUND, SCORE_BOUND, 1), black_score);
 }
 
+// A repeated search is answered from memory: given a position that only the
+// search can tell from the first (the same key and occupancy, another piece
+// on a square), the cache still gives the first position's score.
+TEST(QuiescenceCache, RepeatedSearchesAreAnsweredFromMemory) {
+    start_search_memory(0);
+    T_Bitboard rook = load_position("3k4/8/8/7r/8/8/R6Q/3K4 w - - 0 1");
+    T_Bitboard knight = load_position("3k4/8/8/7r/8/8/N6Q/3K4 w - - 0 1");
+    knight.hash_key = rook.hash_key;
+    const int rook_score = searched<Colour::white>(rook, -SCORE_BOUND, SCORE_BOUND, 3);
+    ASSERT_NE(searched<Colour::white>(knight, -SCORE_BOUND, SCORE_BOUND, 3), rook_score);
+    for (const int alpha : {-SCORE_BOUND, rook_score - 1, rook_score}) {
+        const int beta = alpha == -SCORE_BOUND ? SCORE_BOUND : alpha + 1;
+        const int first = cached<Colour::white>(rook, alpha, beta, 3);
+        EXPECT_EQ(cached<Colour::white>(knight, alpha, beta, 3), first) << "window " << alpha << " " << beta;
+    }
+}
+
 // A new search starts from an empty cache.
 TEST(QuiescenceCache, EverySearchStartsEmpty) {
     start_search_memory(0);
