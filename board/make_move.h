@@ -87,10 +87,14 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         }
     };
 
+    // The occupied squares change by these; the board's own sets were
+    // written just now, so reading them back would wait for the stores.
+    Bitboard flips = 0;
     switch (k) {
     case QUIET: {
         const unsigned p = S::own_names(b)[f];
         move_piece_of<C>(b, p, f, t);
+        flips = square_bit[f] | square_bit[t];
         if (p == PAWN) {
             if (int(t) - int(f) == 2 * S::push) {
                 const unsigned passed = unsigned(int(f) + S::push);
@@ -109,6 +113,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[v]);
         const unsigned p = S::own_names(b)[f];
         move_piece_of<C>(b, p, f, t);
+        flips = square_bit[f];
         own_rights(p);
         enemy_rights();
         break;
@@ -116,12 +121,14 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
     case CASTLE_QUEEN:
         move_piece_of<C>(b, KING, f, t);
         move_piece_of<C>(b, S::own_names(b)[S::rook_queen_corner], S::rook_queen_corner, S::rook_queen_to);
+        flips = square_bit[f] | square_bit[t] | square_bit[S::rook_queen_corner] | square_bit[S::rook_queen_to];
         S::castle_queen(b) = 0;
         S::castle_king(b) = 0;
         break;
     case CASTLE_KING:
         move_piece_of<C>(b, KING, f, t);
         move_piece_of<C>(b, S::own_names(b)[S::rook_king_corner], S::rook_king_corner, S::rook_king_to);
+        flips = square_bit[f] | square_bit[t] | square_bit[S::rook_king_corner] | square_bit[S::rook_king_to];
         S::castle_queen(b) = 0;
         S::castle_king(b) = 0;
         break;
@@ -129,6 +136,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         move_piece_of<C>(b, PAWN, f, t);
         const unsigned victim = unsigned(int(t) - S::push);
         remove_piece<O>(b, S::enemy_names(b)[victim], victim);
+        flips = square_bit[f] | square_bit[t] | square_bit[victim];
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[PAWN]);
         break;
     }
@@ -136,6 +144,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         const unsigned np = promoted_piece(k);
         remove_piece<C>(b, PAWN, f);
         put_piece<C>(b, np, t);
+        flips = square_bit[f] | square_bit[t];
         S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - material_value[PAWN]);
         break;
     }
@@ -146,6 +155,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         const unsigned np = promoted_piece(k);
         remove_piece<C>(b, PAWN, f);
         put_piece<C>(b, np, t);
+        flips = square_bit[f];
         S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - material_value[PAWN]);
         enemy_rights();
         break;
@@ -153,7 +163,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
     default:
         break;
     }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
+    b.all_piece ^= flips;
 }
 
 template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& undo, const Move* moves, T_Bitboard& b) {
@@ -167,32 +177,41 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
     // Every byte a make may change is restored from the record.
     restore_state(undo, b);
 
+    // The occupied squares change by these; the board's own sets were
+    // written just now, so reading them back would wait for the stores.
+    Bitboard flips = 0;
     switch (k) {
     case QUIET:
         move_piece_of<C>(b, S::own_names(b)[t], t, f);
+        flips = square_bit[f] | square_bit[t];
         break;
     case CAPTURE:
         move_piece_of<C>(b, S::own_names(b)[t], t, f);
         put_piece<O>(b, x, t);
+        flips = square_bit[f];
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[x]);
         break;
     case CASTLE_QUEEN:
         move_piece_of<C>(b, KING, t, f);
         move_piece_of<C>(b, S::own_names(b)[S::rook_queen_to], S::rook_queen_to, S::rook_queen_corner);
+        flips = square_bit[f] | square_bit[t] | square_bit[S::rook_queen_corner] | square_bit[S::rook_queen_to];
         break;
     case CASTLE_KING:
         move_piece_of<C>(b, KING, t, f);
         move_piece_of<C>(b, S::own_names(b)[S::rook_king_to], S::rook_king_to, S::rook_king_corner);
+        flips = square_bit[f] | square_bit[t] | square_bit[S::rook_king_corner] | square_bit[S::rook_king_to];
         break;
     case EN_PASSANT:
         move_piece_of<C>(b, PAWN, t, f);
         put_piece<O>(b, x, unsigned(int(t) - S::push));
+        flips = square_bit[f] | square_bit[t] | square_bit[unsigned(int(t) - S::push)];
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[PAWN]);
         break;
     case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN: {
         const unsigned y = S::own_names(b)[t];
         remove_piece<C>(b, y, t);
         put_piece<C>(b, PAWN, f);
+        flips = square_bit[f] | square_bit[t];
         S::own_material(b) = std::uint16_t(S::own_material(b) - (material_value[y] - material_value[PAWN]));
         break;
     }
@@ -202,13 +221,14 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
         put_piece<C>(b, PAWN, f);
         S::own_material(b) = std::uint16_t(S::own_material(b) - (material_value[y] - material_value[PAWN]));
         put_piece<O>(b, x, t);
+        flips = square_bit[f];
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[x]);
         break;
     }
     default:
         break;
     }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
+    b.all_piece ^= flips;
 }
 
 // Whether move i of the list leaves the mover's king unattacked: made,
