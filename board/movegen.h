@@ -22,6 +22,22 @@ inline void ray_capture(unsigned piece, unsigned s, Bitboard targets, std::uint8
     if (t) add_capture<C>(piece, s, bit_scan_forward(t), n, board, list);
 }
 
+// A slider's captures along rays R1 to R4 in that order; `targets` holds its
+// reachable enemy pieces on those rays, at most one a ray. A lone target
+// (the common case) needs no ray.
+template <Colour C, Ray R1, Ray R2, Ray R3, Ray R4>
+inline void slider_captures(unsigned piece, unsigned s, Bitboard targets, std::uint8_t& n, const T_Bitboard& board,
+                            T_move_list& list) {
+    if (!(targets & (targets - 1))) {
+        add_capture<C>(piece, s, bit_scan_forward(targets), n, board, list);
+        return;
+    }
+    ray_capture<C, R1>(piece, s, targets, n, board, list);
+    ray_capture<C, R2>(piece, s, targets, n, board, list);
+    ray_capture<C, R3>(piece, s, targets, n, board, list);
+    ray_capture<C, R4>(piece, s, targets, n, board, list);
+}
+
 // The slider's quiet moves along ray R, ascending; `to` holds its reachable
 // empty squares.
 template <Ray R>
@@ -109,37 +125,24 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
         const Bitboard t = bishop_reach(s, occ) & enemy;
-        if (!t) continue;
-        ray_capture<C, Ray::north_east>(BISHOP, s, t, n, board, list);
-        ray_capture<C, Ray::north_west>(BISHOP, s, t, n, board, list);
-        ray_capture<C, Ray::south_west>(BISHOP, s, t, n, board, list);
-        ray_capture<C, Ray::south_east>(BISHOP, s, t, n, board, list);
+        if (t)
+            slider_captures<C, Ray::north_east, Ray::north_west, Ray::south_west, Ray::south_east>(BISHOP, s, t, n, board,
+                                                                                                    list);
     }
     for (Bitboard b = own[ROOK]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
         const Bitboard t = rook_reach(s, occ) & enemy;
-        if (!t) continue;
-        ray_capture<C, Ray::north>(ROOK, s, t, n, board, list);
-        ray_capture<C, Ray::west>(ROOK, s, t, n, board, list);
-        ray_capture<C, Ray::south>(ROOK, s, t, n, board, list);
-        ray_capture<C, Ray::east>(ROOK, s, t, n, board, list);
+        if (t) slider_captures<C, Ray::north, Ray::west, Ray::south, Ray::east>(ROOK, s, t, n, board, list);
     }
     for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
         const Bitboard straight = rook_reach(s, occ) & enemy;
         const Bitboard diagonal = bishop_reach(s, occ) & enemy;
-        if (straight) {
-            ray_capture<C, Ray::north>(QUEEN, s, straight, n, board, list);
-            ray_capture<C, Ray::west>(QUEEN, s, straight, n, board, list);
-            ray_capture<C, Ray::south>(QUEEN, s, straight, n, board, list);
-            ray_capture<C, Ray::east>(QUEEN, s, straight, n, board, list);
-        }
-        if (diagonal) {
-            ray_capture<C, Ray::north_east>(QUEEN, s, diagonal, n, board, list);
-            ray_capture<C, Ray::north_west>(QUEEN, s, diagonal, n, board, list);
-            ray_capture<C, Ray::south_west>(QUEEN, s, diagonal, n, board, list);
-            ray_capture<C, Ray::south_east>(QUEEN, s, diagonal, n, board, list);
-        }
+        if (straight)
+            slider_captures<C, Ray::north, Ray::west, Ray::south, Ray::east>(QUEEN, s, straight, n, board, list);
+        if (diagonal)
+            slider_captures<C, Ray::north_east, Ray::north_west, Ray::south_west, Ray::south_east>(QUEEN, s, diagonal, n,
+                                                                                                    board, list);
     }
     if (own[KING]) {
         const unsigned k = bit_scan_forward(own[KING]);
