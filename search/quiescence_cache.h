@@ -9,8 +9,9 @@
 // of the position is at hand; positions recur there through transpositions
 // and through re-searches with the same zero window. An entry is verified
 // by the full key and the occupancy as well as the window and the ply.
-// 2^12 entries of 32 bytes (128 KB) in static storage, cleared at the start
-// of every search, so that nothing depends on what an earlier search saw.
+// 2^12 entries of 32 bytes (128 KB) and their digests (4 KB) in static
+// storage, cleared at the start of every search, so that nothing depends on
+// what an earlier search saw.
 #pragma once
 
 #include <cstdint>
