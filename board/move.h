@@ -126,3 +126,13 @@ inline void bring_forward(T_move_list& list, unsigned j, unsigned to) {
     list.moves[to] = m;
     list.sort_values[to] = v;
 }
+
+// Brings move m, if the list holds it, to index 0.
+inline void bring_move_first(T_move_list& list, Move m) {
+    for (unsigned i = 0; i < list.move_count; ++i) {
+        if (list.moves[i] == m) {
+            bring_forward(list, i, 0);
+            return;
+        }
+    }
+}

@@ -95,7 +95,8 @@ inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::ui
     sort_captures(list);
     const std::uint8_t start = (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0;
     deferred.picked_count = 0;
-    for (const Move m : {killer_1[ply], killer_2[ply], hash_move_of(key)})
+    const Move table_move = hash_move_of(key);
+    for (const Move m : {killer_1[ply], killer_2[ply], table_move})
         if (m && !deferred.holds(m) && is_quiet_move<C>(board, m)) deferred.picked[deferred.picked_count++] = m;
     // A second killer that is not brought forward past the first killer's
     // place stays behind the first quiet move of the full list: that order
@@ -115,7 +116,7 @@ inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::ui
         deferred.pending = true;
     }
     order_killers(list, ply, start);
-    order_hash_move(list, key);
+    if (table_move) bring_move_first(list, table_move);
 }
 
 // Appends the quiet moves that were not placed in front, in generation order.

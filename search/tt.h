@@ -106,13 +106,5 @@ inline Move hash_move_of(std::uint64_t key) {
 
 // Brings the table's move for this key, if the list holds it, to index 0.
 inline void order_hash_move(T_move_list& list, std::uint64_t key) {
-    const T_hash_entry& e = hash_table[key & hash_mask];
-    if (e.move_lock != std::uint32_t(key >> 32)) return;
-    const Move m = e.hash_move;
-    for (unsigned i = 0; i < list.move_count; ++i) {
-        if (list.moves[i] == m) {
-            bring_forward(list, i, 0);
-            return;
-        }
-    }
+    if (const Move m = hash_move_of(key)) bring_move_first(list, m);
 }
