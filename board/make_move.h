@@ -201,12 +201,14 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
         move_piece_of<C>(b, S::own_names(b)[S::rook_king_to], S::rook_king_to, S::rook_king_corner);
         flips = square_bit[f] | square_bit[t] | square_bit[S::rook_king_corner] | square_bit[S::rook_king_to];
         break;
-    case EN_PASSANT:
+    case EN_PASSANT: {
+        const unsigned victim = unsigned(int(t) - S::push);
         move_piece_of<C>(b, PAWN, t, f);
-        put_piece<O>(b, x, unsigned(int(t) - S::push));
-        flips = square_bit[f] | square_bit[t] | square_bit[unsigned(int(t) - S::push)];
+        put_piece<O>(b, x, victim);
+        flips = square_bit[f] | square_bit[t] | square_bit[victim];
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[PAWN]);
         break;
+    }
     case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN: {
         const unsigned y = S::own_names(b)[t];
         remove_piece<C>(b, y, t);

@@ -44,6 +44,13 @@ template <Colour C, bool Exact = true>
 int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
                 int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done);
 
+// The key after passing the move.
+inline std::uint64_t null_move_key(const T_Bitboard& board) {
+    std::uint64_t key = board.hash_key ^ hash_key_colour_move;
+    if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
+    return key;
+}
+
 // The key of the position after move m, for an early prefetch of its table
 // entry: right unless the move changes a castling right, castles, promotes
 // or captures en passant; a wrong guess only wastes the prefetch.
@@ -52,8 +59,7 @@ template <Colour C> inline std::uint64_t guess_child_key(const T_Bitboard& board
     const unsigned p = move_piece(m), f = move_from(m), t = move_to(m);
     const auto& own = hash_key_piece[S::index];
     const auto& enemy = hash_key_piece[Side<S::them>::index];
-    std::uint64_t key = board.hash_key ^ hash_key_colour_move ^ own[p][f] ^ own[p][t] ^ enemy[move_captured(m)][t];
-    if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
+    std::uint64_t key = null_move_key(board) ^ own[p][f] ^ own[p][t] ^ enemy[move_captured(m)][t];
     if (p == PAWN && (f ^ t) == 16) {
         const unsigned passed = unsigned(int(f) + S::push);
         key ^= en_passant_term(std::uint8_t(passed % 8), std::uint8_t(passed / 8));
@@ -113,13 +119,6 @@ inline bool null_move_allowed(std::uint8_t depth_limit, std::uint8_t ply, int la
     const int r = int(depth_limit) - int(ply);
     return null_move_enabled && !null_move_done && depth_limit > NULL_MIN_LIMIT && r >= 2 && !pv_node &&
            last_move_kind != CAPTURE && !in_check;
-}
-
-// The key after passing the move.
-inline std::uint64_t null_move_key(const T_Bitboard& board) {
-    std::uint64_t key = board.hash_key ^ hash_key_colour_move;
-    if (board.taking_passage_yes) key ^= en_passant_term(board.taking_passage_x, board.taking_passage_y);
-    return key;
 }
 
 // Passing the move: when even the opponent's reply at a much reduced depth
