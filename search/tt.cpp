@@ -5,6 +5,7 @@
 #include <cstring>
 
 T_hash_entry* hash_table = nullptr;
+std::uint8_t* hash_digests = nullptr;
 std::uint64_t hash_mask = 0;
 std::uint8_t hash_age = 0;
 
@@ -28,7 +29,8 @@ constexpr char HASH_VALUE[] = "Hash value ";
 void allocate(std::uint16_t megabytes) {
     const std::uint64_t n = hash_entries_for(megabytes);
     hash_table = static_cast<T_hash_entry*>(std::calloc(std::size_t(n), sizeof(T_hash_entry)));
-    if (!hash_table) fail(no_memory);
+    hash_digests = static_cast<std::uint8_t*>(std::calloc(std::size_t(n), 1));
+    if (!hash_table || !hash_digests) fail(no_memory);
     hash_mask = n - 1;
 }
 
@@ -60,12 +62,15 @@ void clear_hash_table() {
     for (std::uint64_t i = 0; i <= hash_mask; ++i) {
         hash_table[i].move_lock = 0;
         hash_table[i].score_lock = 0;
+        hash_digests[i] = 0;
     }
 }
 
 void release_hash_table() {
     std::free(hash_table);
+    std::free(hash_digests);
     hash_table = nullptr;
+    hash_digests = nullptr;
     hash_mask = 0;
 }
 

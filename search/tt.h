@@ -8,6 +8,11 @@
 //  - the score slot, replaced when empty, at the same or a greater depth, or
 //    when it belongs to another position and is at least two searches old.
 // Scores are stored as the search returned them, from White's point of view.
+//
+// Beside the entries, one byte an entry holds four bits of each slot's lock
+// (the score slot's in the high half): nearly every probe meets another
+// position's slot, and the byte, in a table a 24th of the size, tells it so
+// without waiting for the entry itself.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +43,7 @@ struct T_hash_entry {
 static_assert(sizeof(T_hash_entry) == 24, "the sizing rule counts 24 bytes an entry");
 
 extern T_hash_entry* hash_table;
+extern std::uint8_t* hash_digests;
 extern std::uint64_t hash_mask;
 extern std::uint8_t hash_age;
 
@@ -50,30 +56,43 @@ std::uint16_t parse_hash_option(const char* line);
 // The entry count that a size in megabytes gives.
 std::uint64_t hash_entries_for(std::uint16_t megabytes);
 
+// The four bits of a lock that its slot's half of the digest byte holds.
+inline unsigned lock_digest(std::uint32_t lock) { return lock & 15u; }
+
+// Writes the move slot of entry `index`, keeping its digest.
+inline void set_move_slot(std::uint64_t index, std::uint32_t lock, Move move, std::uint8_t depth, std::uint8_t age) {
+    T_hash_entry& e = hash_table[index];
+    e.move_lock = lock;
+    e.hash_move = move;
+    e.move_depth = depth;
+    e.move_age = age;
+    hash_digests[index] = std::uint8_t((hash_digests[index] & 0xF0u) | lock_digest(lock));
+}
+
 inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& list, std::int32_t score,
                        ScoreFlag flag, std::uint8_t ply, std::uint8_t depth_limit) {
-    T_hash_entry& e = hash_table[key & hash_mask];
+    const std::uint64_t index = key & hash_mask;
+    T_hash_entry& e = hash_table[index];
     const std::uint32_t lock = std::uint32_t(key >> 32);
     const std::uint8_t d = std::uint8_t(depth_limit - ply);
-    if (e.move_lock == 0 || e.move_age != hash_age || d >= e.move_depth) {
-        e.move_lock = lock;
-        e.hash_move = list.moves[i];
-        e.move_depth = d;
-        e.move_age = hash_age;
-    }
+    if (e.move_lock == 0 || e.move_age != hash_age || d >= e.move_depth) set_move_slot(index, lock, list.moves[i], d, hash_age);
     if (e.score_lock == 0 || (e.score_lock != lock && int(e.score_age) + 1 < int(hash_age)) || d >= e.score_depth) {
         e.score_lock = lock;
         e.hash_score = score;
         e.score_flag = flag;
         e.score_depth = d;
         e.score_age = hash_age;
+        hash_digests[index] = std::uint8_t((hash_digests[index] & 0x0Fu) | lock_digest(lock) << 4);
     }
 }
 
 // Starts loading the entry of a key that will be probed soon.
 // Always inlined, and so must be any function around it: a call to a
 // function that only prefetches counts as one without effect and is dropped.
-[[gnu::always_inline]] inline void hash_prefetch(std::uint64_t key) { __builtin_prefetch(&hash_table[key & hash_mask]); }
+[[gnu::always_inline]] inline void hash_prefetch(std::uint64_t key) {
+    __builtin_prefetch(&hash_digests[key & hash_mask]);
+    __builtin_prefetch(&hash_table[key & hash_mask]);
+}
 
 // A score with which the node of the side to move returns at once, or
 // no_score: a cut-off score that reaches the node's cut bound, or a bound
@@ -82,7 +101,9 @@ template <Colour C>
 inline std::int32_t hash_probe(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit, std::int32_t alpha,
                                std::int32_t beta) {
     using W = Window<C>;
-    const T_hash_entry& e = hash_table[key & hash_mask];
+    const std::uint64_t index = key & hash_mask;
+    if (hash_digests[index] >> 4 != lock_digest(std::uint32_t(key >> 32))) return no_score;
+    const T_hash_entry& e = hash_table[index];
     if (e.score_lock != std::uint32_t(key >> 32)) return no_score;
     if (int(e.score_depth) < int(depth_limit) - int(ply)) return no_score;
     if (e.score_flag == FLAG_CUT) return W::reaches(e.hash_score, W::cut(alpha, beta)) ? e.hash_score : no_score;
@@ -100,7 +121,9 @@ inline std::int32_t hash_probe_black(std::uint64_t key, std::uint8_t ply, std::u
 
 // The table's move for this key, or 0 when its entry holds another position's.
 inline Move hash_move_of(std::uint64_t key) {
-    const T_hash_entry& e = hash_table[key & hash_mask];
+    const std::uint64_t index = key & hash_mask;
+    if ((hash_digests[index] & 15u) != lock_digest(std::uint32_t(key >> 32))) return 0;
+    const T_hash_entry& e = hash_table[index];
     return e.move_lock == std::uint32_t(key >> 32) ? e.hash_move : 0;
 }
 

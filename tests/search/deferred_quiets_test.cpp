@@ -112,9 +112,8 @@ protected:
         std::copy(std::begin(saved_k2_), std::end(saved_k2_), killer_2);
     }
     static void set_table_move(std::uint64_t key, Move m) {
-        T_hash_entry& e = hash_table[key & hash_mask];
-        e.move_lock = m ? std::uint32_t(key >> 32) : 0;
-        e.hash_move = m;
+        const T_hash_entry& e = hash_table[key & hash_mask];
+        set_move_slot(key & hash_mask, m ? std::uint32_t(key >> 32) : 0, m, e.move_depth, e.move_age);
     }
 
 private:

@@ -21,6 +21,8 @@ namespace {
 constexpr std::uint64_t KEY = 0x1234567800000ABCull;
 constexpr std::uint64_t OTHER = 0x8765432100000ABCull;
 constexpr std::uint64_t ELSEWHERE = 0x1234567800001ABCull;
+// Same index, and a lock that differs from KEY's only above its low four bits.
+constexpr std::uint64_t NEAR_KEY = 0x2234567800000ABCull;
 
 constexpr Move move_n(unsigned n) { return make_move_word(KNIGHT, QUIET, n, n + 1, 0); }
 
@@ -185,6 +187,8 @@ TEST_P(Probe, FlagRule) {
     // Another position at the same index never answers.
     EXPECT_EQ(probe(c.white, OTHER, 1, 5, 10, 20), no_score);
     EXPECT_EQ(probe(c.white, ELSEWHERE, 1, 5, 10, 20), no_score);
+    EXPECT_EQ(probe(c.white, NEAR_KEY, 1, 5, 10, 20), no_score);
+    EXPECT_EQ(hash_move_of(NEAR_KEY), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Probe, testing::ValuesIn(probe_cases), CaseName());
@@ -268,6 +272,19 @@ TEST_P(Replacement, BothSlotsFollowTheirRules) {
     EXPECT_EQ(int(e.score_flag), c.score_replaced ? FLAG_CUT : FLAG_INSIDE);
     EXPECT_EQ(int(e.score_depth), s.remaining);
     EXPECT_EQ(int(e.score_age), int(s.age));
+
+    // The probe and the table-move read answer for each slot's own position
+    // only, also when the two slots hold different positions.
+    const std::int32_t answer = c.score_replaced ? probe(true, s.key, 0, s.remaining, -400, -300)
+                                                 : probe(true, s.key, 0, s.remaining, 300, 400);
+    EXPECT_EQ(answer, c.score_replaced ? 222 : 111);
+    EXPECT_EQ(hash_move_of(m.key), c.move_replaced ? move_n(2) : move_n(1));
+    if (c.first.key != c.second.key) {
+        const std::uint64_t not_scored = s.key == KEY ? OTHER : KEY, not_moved = m.key == KEY ? OTHER : KEY;
+        EXPECT_EQ(probe(true, not_scored, 0, 0, -400, -300), no_score);
+        EXPECT_EQ(probe(true, not_scored, 0, 0, 300, 400), no_score);
+        EXPECT_EQ(hash_move_of(not_moved), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Replacement, testing::ValuesIn(replace_cases), CaseName());
