@@ -50,13 +50,19 @@ template <Colour C> inline std::int32_t pawn_structure(Bitboard own_pawns, Bitbo
     return t - DOUBLED_PAWN_PENALTY * std::popcount(doubled_files(own_pawns));
 }
 
-// Colour C's pawn terms under each of its four placement tables.
+// Colour C's pawn terms under each of its four placement tables, summed in
+// four 16-bit lanes at once (the terms are 16-bit, so lane sums that wrap
+// give the same terms); pawns stand on ranks 2 to 7.
 template <Colour C> inline void fill_pawn_terms(Bitboard own_pawns, Bitboard enemy_pawns,
                                                 std::int16_t (&terms)[pawn_table_choices]) {
     using E = EvalSide<C>;
-    const std::int32_t structure = pawn_structure<C>(own_pawns, enemy_pawns);
-    for (unsigned c = 0; c < pawn_table_choices; ++c)
-        terms[c] = std::int16_t(structure + eval_tables::sum_over_pawns(*E::pawn_sums[c], own_pawns));
+    static_assert(pawn_table_choices * sizeof(std::int16_t) == sizeof(std::uint64_t));
+    __m128i sum = _mm_set1_epi16(std::int16_t(pawn_structure<C>(own_pawns, enemy_pawns)));
+    for (unsigned r = 1; r < 7; ++r) {
+        const std::uint64_t* lanes = &E::pawn_sums[r][(own_pawns >> (8 * r)) & 0xFF];
+        sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes)));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(terms), sum);
 }
 
 // Which placement table colour C's pawns use: the end-game one while the

@@ -185,11 +185,27 @@ inline constexpr RankSums pawn_sums_black_king_side = rank_sums(pawn_square_blac
 inline constexpr RankSums pawn_sums_black_queen_side = rank_sums(pawn_square_black_queen_side);
 inline constexpr RankSums pawn_sums_black_centre = rank_sums(pawn_square_black_centre);
 
-// The table summed over a set of pawns (pawns stand on ranks 2 to 7).
-inline int sum_over_pawns(const RankSums& sums, Bitboard pawns) {
-    return sums[1][(pawns >> 8) & 0xFF] + sums[2][(pawns >> 16) & 0xFF] + sums[3][(pawns >> 24) & 0xFF] +
-           sums[4][(pawns >> 32) & 0xFF] + sums[5][(pawns >> 40) & 0xFF] + sums[6][(pawns >> 48) & 0xFF];
+// A colour's four pawn placement tables summed rank by rank at once: lane c
+// (16 bits) of entry [r][b] is table c's entry [r][b], the tables in the
+// order end, queen side, king side, centre.
+using PackedRankSums = std::array<std::array<std::uint64_t, 256>, 8>;
+
+constexpr PackedRankSums packed_rank_sums(const RankSums& end, const RankSums& queen_side,
+                                          const RankSums& king_side, const RankSums& centre) {
+    PackedRankSums packed{};
+    for (int r = 0; r < 8; ++r)
+        for (int b = 0; b < 256; ++b)
+            packed[r][b] = std::uint64_t(std::uint16_t(end[r][b])) |
+                           std::uint64_t(std::uint16_t(queen_side[r][b])) << 16 |
+                           std::uint64_t(std::uint16_t(king_side[r][b])) << 32 |
+                           std::uint64_t(std::uint16_t(centre[r][b])) << 48;
+    return packed;
 }
+
+inline constexpr PackedRankSums pawn_sums_white = packed_rank_sums(
+    pawn_sums_white_end, pawn_sums_white_queen_side, pawn_sums_white_king_side, pawn_sums_white_centre);
+inline constexpr PackedRankSums pawn_sums_black = packed_rank_sums(
+    pawn_sums_black_end, pawn_sums_black_queen_side, pawn_sums_black_king_side, pawn_sums_black_centre);
 
 // The knight and bishop placement of every piece type, with the sign of the
 // score it enters: [colour index][piece type][square], White's entries as
@@ -277,10 +293,8 @@ template <> struct EvalSide<Colour::white> {
     static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_white_king_side;
     static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_white_queen_side;
     static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_white_centre;
-    // By PawnTableChoice.
-    static constexpr const eval_tables::RankSums* pawn_sums[pawn_table_choices] = {
-        &eval_tables::pawn_sums_white_end, &eval_tables::pawn_sums_white_queen_side,
-        &eval_tables::pawn_sums_white_king_side, &eval_tables::pawn_sums_white_centre};
+    // All four tables, one lane each by PawnTableChoice.
+    static constexpr const auto& pawn_sums = eval_tables::pawn_sums_white;
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_white;
     static constexpr const auto& king_square_end = eval_tables::king_square_white_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_white_middle;
@@ -317,10 +331,8 @@ template <> struct EvalSide<Colour::black> {
     static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_black_king_side;
     static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_black_queen_side;
     static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_black_centre;
-    // By PawnTableChoice.
-    static constexpr const eval_tables::RankSums* pawn_sums[pawn_table_choices] = {
-        &eval_tables::pawn_sums_black_end, &eval_tables::pawn_sums_black_queen_side,
-        &eval_tables::pawn_sums_black_king_side, &eval_tables::pawn_sums_black_centre};
+    // All four tables, one lane each by PawnTableChoice.
+    static constexpr const auto& pawn_sums = eval_tables::pawn_sums_black;
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_black;
     static constexpr const auto& king_square_end = eval_tables::king_square_black_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_black_middle;
