@@ -40,9 +40,12 @@ constexpr int LMR_MIN_DEPTH = 3;
 // the opponent's king is not attacked. A parent's tested move gives both; a
 // node that passes or re-searches hands them on, since it passes only when
 // not in check. Only an outside caller may give anything else.
-template <Colour C, bool Exact = true>
+// `PV`: the node is on the principal variation (it keeps the current line
+// and a line of its own, and neither probes the table nor prunes); the two
+// kinds are compiled apart, so that the others carry none of it.
+template <Colour C, bool PV, bool Exact = true>
 int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
-                int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done);
+                int last_move_kind, std::uint8_t in_check, std::uint8_t null_move_done);
 
 // The key after passing the move.
 inline std::uint64_t null_move_key(const T_Bitboard& board) {
@@ -67,10 +70,10 @@ template <Colour C> inline std::uint64_t guess_child_key(const T_Bitboard& board
     return key;
 }
 
-template <Colour C> inline int horizon(T_Bitboard& board, int alpha, int beta, std::uint8_t pv_node, std::uint8_t ply) {
+template <Colour C, bool PV> inline int horizon(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
     horizon_poll();
-    return pv_node ? quiescence_detail::search<C, true>(board, alpha, beta, ply)
-                   : cached_quiescence<C>(board, alpha, beta, ply);
+    if constexpr (PV) return quiescence_detail::search<C, true>(board, alpha, beta, ply);
+    else return cached_quiescence<C>(board, alpha, beta, ply);
 }
 
 template <Colour C>
@@ -87,9 +90,8 @@ inline void gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::
 // One move of a node, already made: the first move of a principal-variation
 // node gets the full window, later ones a zero window first; elsewhere late
 // quiet moves are tried one ply shallower first.
-template <Colour C>
-inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t pv_node,
-                       std::uint8_t in_check, std::uint8_t null_move_done, std::uint8_t child_ply, std::uint8_t i,
+template <Colour C, bool PV>
+inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t in_check, std::uint8_t null_move_done, std::uint8_t child_ply, std::uint8_t i,
                        std::uint8_t child_limit, const T_move_list& list, std::uint8_t child_in_check,
                        int late_move_start) {
     using W = Window<C>;
@@ -97,20 +99,21 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply,
     const int k = int(move_kind(list.moves[i]));
     int lo, hi;
     W::zero_at_improving(W::improving(alpha, beta), lo, hi);
-    if (pv_node) {
-        if (i == 0) return node_search<O>(board, alpha, beta, child_limit, child_ply, k, 1, child_in_check, null_move_done);
-        const int s = node_search<O>(board, lo, hi, child_limit, child_ply, k, 0, child_in_check, null_move_done);
+    if constexpr (PV) {
+        if (i == 0) return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
+        const int s = node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check, null_move_done);
         if (stop_search) return 0;
         if (!W::beyond(s, W::improving(alpha, beta))) return s;
-        return node_search<O>(board, alpha, beta, child_limit, child_ply, k, 1, child_in_check, null_move_done);
+        return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
     }
     int s = W::ahead(W::improving(alpha, beta), 1);
     if (int(i) > late_move_start && !child_in_check && !in_check && int(child_limit) - int(ply) >= LMR_MIN_DEPTH) {
-        s = node_search<O>(board, lo, hi, std::uint8_t(child_limit - 1), child_ply, k, 0, child_in_check, null_move_done);
+        s = node_search<O, false>(board, lo, hi, std::uint8_t(child_limit - 1), child_ply, k, child_in_check,
+                                  null_move_done);
         if (stop_search) return 0;
     }
     if (!W::beyond(s, W::improving(alpha, beta))) return s;
-    return node_search<O>(board, lo, hi, child_limit, child_ply, k, 0, child_in_check, null_move_done);
+    return node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check, null_move_done);
 }
 
 // Whether the node may pass at all.
@@ -141,8 +144,8 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     const std::uint64_t saved_nodes = node_count;
     int lo, hi;
     W::zero_at_improving(W::improving(alpha, beta), lo, hi);
-    const int s = node_search<Side<C>::them, Exact>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION),
-                                                    child_ply, last_move_kind, 0, 0, 1);
+    const int s = node_search<Side<C>::them, false, Exact>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION),
+                                                           child_ply, last_move_kind, 0, 1);
     node_count = saved_nodes;
     board.taking_passage_yes = ep_yes;
     board.taking_passage_x = ep_x;
@@ -155,15 +158,15 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     if (!W::reaches(s, cut)) return no_score;
     if (int(depth_limit) - int(ply) < VERIFY_DEPTH) return cut;
     W::zero_at_cut(cut, lo, hi);
-    const int v = node_search<C, Exact>(board, lo, hi, std::uint8_t(depth_limit - VERIFY_REDUCTION), ply,
-                                        last_move_kind, 0, 0, 1);
+    const int v = node_search<C, false, Exact>(board, lo, hi, std::uint8_t(depth_limit - VERIFY_REDUCTION), ply,
+                                               last_move_kind, 0, 1);
     if (stop_search) return 0;
     return W::reaches(v, cut) ? cut : no_score;
 }
 
-template <Colour C, bool Exact>
+template <Colour C, bool PV, bool Exact>
 int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
-                int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
+                int last_move_kind, std::uint8_t in_check, std::uint8_t null_move_done) {
     using W = Window<C>;
 
     // Limits, then the stop: a stopped search unwinds without reading or
@@ -173,14 +176,14 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     // A node that may pass fetches the entry of the position passed to
     // together with its own, when that position is searched above its horizon.
     if (int(depth_limit) - int(ply) > NULL_REDUCTION + 1 &&
-        null_move_allowed(depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done))
+        null_move_allowed(depth_limit, ply, last_move_kind, PV, in_check, null_move_done))
         hash_prefetch(null_move_key(board));
 
     // Shallow-depth pruning: a static cut-off, then razoring into the
     // quiescence search; the evaluation only when the material already
     // reaches the cut bound.
     const int r = int(depth_limit) - int(ply);
-    if (!pv_node && !in_check && r < SHALLOW_DEPTH) {
+    if (!PV && !in_check && r < SHALLOW_DEPTH) {
         const int m = prune_margin[r < 0 ? 0 : r];
         const int b = material_balance(board);
         const int cut = W::cut(alpha, beta);
@@ -195,16 +198,16 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     }
 
     // Horizon (and the bound on the length of a line).
-    if (ply >= depth_limit || ply >= MAX_LINE_PLY) return horizon<C>(board, alpha, beta, pv_node, ply);
+    if (ply >= depth_limit || ply >= MAX_LINE_PLY) return horizon<C, PV>(board, alpha, beta, ply);
 
     // Repetition: a position met before is a draw.
     if (is_repetition(ply)) {
-        if (pv_node) record_line(0, ply);
+        if constexpr (PV) record_line(0, ply);
         return 0;
     }
 
     // Transposition table.
-    if (!pv_node) {
+    if constexpr (!PV) {
         const int s = hash_probe<C>(board.hash_key, ply, depth_limit, alpha, beta);
         if (s != no_score) return s;
     }
@@ -218,7 +221,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 
     // Null move.
     {
-        const int s = null_move<C, Exact>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
+        const int s = null_move<C, Exact>(board, alpha, beta, depth_limit, ply, last_move_kind, PV, in_check,
                                           null_move_done, child_ply, key);
         if (stop_search) return 0;
         if (s != no_score) return s;
@@ -233,9 +236,11 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     int best = W::worst;
     std::uint8_t best_i = 0, store_i = 0;
     bool improved = false, legal = false;
-    T_PV local;
-    local.pv_length = 0;
-    local.score_move = 0;
+    [[maybe_unused]] T_PV local;
+    if constexpr (PV) {
+        local.pv_length = 0;
+        local.score_move = 0;
+    }
     T_undo undo;
     const std::int32_t minors = minor_placement_now;
     // Most moves are legal, or give no check, by their squares alone.
@@ -261,14 +266,14 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         }
         ++node_count;
         legal = true;
-        if (pv_node) enter_current_line(i, ply, list);
+        if constexpr (PV) enter_current_line(i, ply, list);
         key_history[child_ply] = board.hash_key;
         std::uint8_t child_limit = depth_limit, child_in_check = 0;
         if (checks.may_check(list.moves[i], board)) gives_check<C>(board, depth_limit, child_limit, child_in_check);
         // A check extends the child past the horizon: it probes after all.
         if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
         track_minor_placement<C>(board, list.moves[i], minors);
-        const int s = move_search<C>(board, alpha, beta, ply, pv_node, in_check, null_move_done, child_ply, i,
+        const int s = move_search<C, PV>(board, alpha, beta, ply, in_check, null_move_done, child_ply, i,
                                      child_limit, list, child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);
         minor_placement_now = minors;
@@ -287,7 +292,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
             W::improving(alpha, beta) = s;
             store_i = i;
             improved = true;
-            if (pv_node) take_pv(local);
+            if constexpr (PV) take_pv(local);
             best = s;
             best_i = i;
         }
@@ -295,11 +300,11 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 
     if (!legal) {
         const int s = mover_attacked ? mated_score<C>(ply) : 0;
-        if (pv_node) record_line(s, ply);
+        if constexpr (PV) record_line(s, ply);
         return s;
     }
     if (improved) {
-        if (pv_node) publish_pv(local);
+        if constexpr (PV) publish_pv(local);
         const int bound = W::improving(alpha, beta);
         hash_store(store_i, key, list, bound, FLAG_INSIDE, ply, depth_limit);
         return best;
@@ -313,11 +318,16 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 template <Colour C>
 int node_search_entry(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
                       int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
-    if ((in_check != 0) == (king_attacked<C>(board) != 0) && !king_attacked<Side<C>::them>(board))
-        return node_search<C, true>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
-                                    null_move_done);
-    return node_search<C, false>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
-                                 null_move_done);
+    const bool exact = (in_check != 0) == (king_attacked<C>(board) != 0) && !king_attacked<Side<C>::them>(board);
+    if (pv_node)
+        return exact ? node_search<C, true, true>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
+                                                  null_move_done)
+                     : node_search<C, true, false>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
+                                                   null_move_done);
+    return exact ? node_search<C, false, true>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
+                                               null_move_done)
+                 : node_search<C, false, false>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
+                                                null_move_done);
 }
 
 }  // namespace
