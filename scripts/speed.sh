@@ -18,7 +18,10 @@
 # SPEED_CPUS=A,B runs the two sides of every pair at the same time instead,
 # pinned to processors A and B (swapped from pair to pair), so that both
 # meet the same load; on a busy shared machine this gives much steadier
-# ratios than runs one after the other.
+# ratios than runs one after the other. SPEED_CPUS=A,A runs both on the same
+# processor A, taking turns: each then empties some of the other's caches,
+# but both meet exactly the same neighbours, and the ratios are steadier
+# still (the same binary against itself within ±0.5%).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
