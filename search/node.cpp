@@ -91,16 +91,17 @@ inline void gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::
 // node gets the full window, later ones a zero window first; elsewhere late
 // quiet moves are tried one ply shallower first.
 template <Colour C, bool PV>
-inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t in_check, std::uint8_t null_move_done, std::uint8_t child_ply, std::uint8_t i,
-                       std::uint8_t child_limit, const T_move_list& list, std::uint8_t child_in_check,
-                       int late_move_start) {
+inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t in_check,
+                       std::uint8_t null_move_done, std::uint8_t child_ply, std::uint8_t i, std::uint8_t child_limit,
+                       const T_move_list& list, std::uint8_t child_in_check, int late_move_start) {
     using W = Window<C>;
     constexpr Colour O = Side<C>::them;
     const int k = int(move_kind(list.moves[i]));
     int lo, hi;
     W::zero_at_improving(W::improving(alpha, beta), lo, hi);
     if constexpr (PV) {
-        if (i == 0) return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
+        if (i == 0)
+            return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
         const int s = node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check, null_move_done);
         if (stop_search) return 0;
         if (!W::beyond(s, W::improving(alpha, beta))) return s;
@@ -273,8 +274,8 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         // A check extends the child past the horizon: it probes after all.
         if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
         track_minor_placement<C>(board, list.moves[i], minors);
-        const int s = move_search<C, PV>(board, alpha, beta, ply, in_check, null_move_done, child_ply, i,
-                                     child_limit, list, child_in_check, late_move_start);
+        const int s = move_search<C, PV>(board, alpha, beta, ply, in_check, null_move_done, child_ply, i, child_limit,
+                                         list, child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);
         minor_placement_now = minors;
         board.hash_key = key;

@@ -75,7 +75,8 @@ inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& lis
     T_hash_entry& e = hash_table[index];
     const std::uint32_t lock = std::uint32_t(key >> 32);
     const std::uint8_t d = std::uint8_t(depth_limit - ply);
-    if (e.move_lock == 0 || e.move_age != hash_age || d >= e.move_depth) set_move_slot(index, lock, list.moves[i], d, hash_age);
+    if (e.move_lock == 0 || e.move_age != hash_age || d >= e.move_depth)
+        set_move_slot(index, lock, list.moves[i], d, hash_age);
     if (e.score_lock == 0 || (e.score_lock != lock && int(e.score_age) + 1 < int(hash_age)) || d >= e.score_depth) {
         e.score_lock = lock;
         e.hash_score = score;
@@ -86,7 +87,8 @@ inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& lis
     }
 }
 
-// Starts loading the entry of a key that will be probed soon.
+// Starts loading the digest byte and the entry of a key that will be probed
+// soon (the entry for the store at the end of the node, if not before).
 // Always inlined, and so must be any function around it: a call to a
 // function that only prefetches counts as one without effect and is dropped.
 [[gnu::always_inline]] inline void hash_prefetch(std::uint64_t key) {
