@@ -21,7 +21,10 @@
 # ratios than runs one after the other. SPEED_CPUS=A,A runs both on the same
 # processor A, taking turns: each then empties some of the other's caches,
 # but both meet exactly the same neighbours, and the ratios are steadier
-# still (the same binary against itself within ±0.5%).
+# still (the same binary against itself within ±0.5%). That suits two
+# builds of about the same speed: against a much slower base, the faster
+# side shares the processor for all of its run and the slower one only
+# for part of it, which flatters the base.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
