@@ -20,12 +20,22 @@ inline constexpr int DELTA_ROOK = 700;
 
 namespace quiescence_detail {
 
-// The search of one kind of node: only nodes on the principal variation
-// (PV) keep the current line and a line of their own.
-template <Colour C, bool PV> int search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
+template <Colour C, bool PV> inline int search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply);
+
+// The stand-pat score of the side to move: the static score with the material.
+inline int stand_pat(const T_Bitboard& board) { return tracked_evaluate(board) + material_balance(board); }
+
+// Whether the search returns its stand-pat score s at once.
+template <Colour C> inline bool stands_pat(int s, int alpha, int beta) {
+    using W = Window<C>;
+    return W::beyond(s, W::improving(alpha, beta)) && W::reaches(s, W::cut(alpha, beta));
+}
+
+// The search of one kind of node, from its stand-pat score s: only nodes on
+// the principal variation (PV) keep the current line and a line of their own.
+template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, int s) {
     using S = Side<C>;
     using W = Window<C>;
-    const int s = tracked_evaluate(board) + material_balance(board);
     bool improved = false;
     int& bound = W::improving(alpha, beta);
     if (W::beyond(s, bound)) {
@@ -91,6 +101,10 @@ template <Colour C, bool PV> int search(T_Bitboard& board, int alpha, int beta, 
         else publish_pv(local);
     }
     return best;
+}
+
+template <Colour C, bool PV> inline int search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
+    return search_from<C, PV>(board, alpha, beta, ply, stand_pat(board));
 }
 
 }  // namespace quiescence_detail

@@ -59,7 +59,11 @@ inline int cached_quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_
     if (quiescence_digests[slot] == digest && e.key == key && e.occupied == board.all_piece && e.alpha == alpha &&
         e.beta == beta && e.ply == ply && e.used)
         return e.score;
-    const int s = quiescence_detail::search<C, false>(board, alpha, beta, ply);
+    // A search that stands pat at once is not stored: computing it again
+    // costs about as much as the entry's cache line.
+    const int stand = quiescence_detail::stand_pat(board);
+    if (quiescence_detail::stands_pat<C>(stand, alpha, beta)) return stand;
+    const int s = quiescence_detail::search_from<C, false>(board, alpha, beta, ply, stand);
     quiescence_digests[slot] = digest;
     e.key = key;
     e.occupied = board.all_piece;
