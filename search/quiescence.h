@@ -36,10 +36,10 @@ template <Colour C> inline bool stands_pat(int s, int alpha, int beta) {
 template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, int s) {
     using S = Side<C>;
     using W = Window<C>;
+    if (stands_pat<C>(s, alpha, beta)) return s;
     bool improved = false;
     int& bound = W::improving(alpha, beta);
     if (W::beyond(s, bound)) {
-        if (W::reaches(s, W::cut(alpha, beta))) return s;
         bound = s;
         improved = true;
     }
