@@ -92,7 +92,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
     Bitboard flips = 0;
     switch (k) {
     case QUIET: {
-        const unsigned p = S::own_names(b)[f];
+        const unsigned p = move_piece(m);
         move_piece_of<C>(b, p, f, t);
         flips = square_bit[f] | square_bit[t];
         if (p == PAWN) {
@@ -108,10 +108,9 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         break;
     }
     case CAPTURE: {
-        const unsigned v = S::enemy_names(b)[t];
-        remove_piece<O>(b, v, t);
-        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[v]);
-        const unsigned p = S::own_names(b)[f];
+        remove_piece<O>(b, x, t);
+        S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[x]);
+        const unsigned p = move_piece(m);
         move_piece_of<C>(b, p, f, t);
         flips = square_bit[f];
         own_rights(p);
@@ -182,11 +181,11 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
     Bitboard flips = 0;
     switch (k) {
     case QUIET:
-        move_piece_of<C>(b, S::own_names(b)[t], t, f);
+        move_piece_of<C>(b, move_piece(m), t, f);
         flips = square_bit[f] | square_bit[t];
         break;
     case CAPTURE:
-        move_piece_of<C>(b, S::own_names(b)[t], t, f);
+        move_piece_of<C>(b, move_piece(m), t, f);
         put_piece<O>(b, x, t);
         flips = square_bit[f];
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[x]);
