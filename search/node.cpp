@@ -248,12 +248,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     const bool mover_attacked = Exact ? in_check != 0 : king_attacked<C>(board) != 0;
     CheckFilter<C> checks;
     build_check_filter<C>(board, mover_attacked, !Exact && king_attacked<Side<C>::them>(board), checks);
-    for (std::uint8_t i = 0;; ++i) {
-        if (i == list.move_count) {
-            if (!deferred.pending) break;
-            add_deferred_quiets<C>(board, list, deferred);
-            if (i == list.move_count) break;
-        }
+    for (std::uint8_t i = 0; reach_node_move<C>(board, list, ply, deferred, i); ++i) {
         if (mover_attacked && checks.cannot_evade(list.moves[i])) continue;
         make_move<C>(i, undo, list.moves, board);
         // The child's key first, so that its table entry is on its way while

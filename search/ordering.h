@@ -76,10 +76,16 @@ inline void publish_pv(const T_PV& local) { copy_pv(local, p_PV_best_point); }
 // loop reaches them, since most nodes are cut off before; the table move and
 // the killers among them are found with a validity test, placed exactly where
 // the full list would have them and left out when the rest is generated.
+// When a capture comes first and there is no table move, the first move is
+// that capture whatever the killers are, so they are looked at only when the
+// loop goes past it.
 struct DeferredQuiets {
+    static constexpr unsigned placed = 256;  // `killers_at` once they are in the list
+
     Move picked[3];
     std::uint8_t picked_count;
-    bool pending;  // the rest of the quiet moves is still to be generated
+    bool pending;         // the rest of the quiet moves is still to be generated
+    unsigned killers_at;  // the list index before which the killers are placed
 
     bool holds(Move m) const {
         for (unsigned j = 0; j < picked_count; ++j)
@@ -88,14 +94,13 @@ struct DeferredQuiets {
     }
 };
 
+// The killers, and the table move when it is a quiet move, brought to where
+// the full list would have them; `start` is the index of the first killer.
 template <Colour C>
-inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, std::uint64_t key,
-                             DeferredQuiets& deferred) {
-    generate_captures<C>(board, list);
-    sort_captures(list);
-    const std::uint8_t start = (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0;
+inline void place_killers(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, std::uint8_t start,
+                          Move table_move, DeferredQuiets& deferred) {
+    deferred.killers_at = DeferredQuiets::placed;
     deferred.picked_count = 0;
-    const Move table_move = hash_move_of(key);
     for (const Move m : {killer_1[ply], killer_2[ply], table_move})
         if (m && !deferred.holds(m) && is_quiet_move<C>(board, m)) deferred.picked[deferred.picked_count++] = m;
     // A second killer that is not brought forward past the first killer's
@@ -119,6 +124,22 @@ inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::ui
     if (table_move) bring_move_first(list, table_move);
 }
 
+template <Colour C>
+inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, std::uint64_t key,
+                             DeferredQuiets& deferred) {
+    generate_captures<C>(board, list);
+    sort_captures(list);
+    const std::uint8_t start = (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0;
+    const Move table_move = hash_move_of(key);
+    if (start == 1 && !table_move) {
+        deferred.killers_at = 1;
+        deferred.picked_count = 0;
+        deferred.pending = true;
+        return;
+    }
+    place_killers<C>(board, list, ply, start, table_move, deferred);
+}
+
 // Appends the quiet moves that were not placed in front, in generation order.
 template <Colour C> inline void add_deferred_quiets(const T_Bitboard& board, T_move_list& list, DeferredQuiets& deferred) {
     const unsigned first = list.move_count;
@@ -133,4 +154,19 @@ template <Colour C> inline void add_deferred_quiets(const T_Bitboard& board, T_m
         ++kept;
     }
     list.move_count = std::uint8_t(kept);
+}
+
+// Whether the node's list has an entry i, the loop having visited the ones
+// before it on the same board: places the killers or generates the rest of
+// the quiet moves when the loop gets to them.
+template <Colour C>
+inline bool reach_node_move(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, DeferredQuiets& deferred,
+                            unsigned i) {
+    if (i == deferred.killers_at) place_killers<C>(board, list, ply, std::uint8_t(i), 0, deferred);
+    if (i == list.move_count) {
+        if (!deferred.pending) return false;
+        add_deferred_quiets<C>(board, list, deferred);
+        if (i == list.move_count) return false;
+    }
+    return true;
 }

@@ -85,15 +85,10 @@ std::vector<Move> deferred_order(const T_Bitboard& board, std::uint8_t ply, std:
     if (board.colour_move == 1) order_node_moves<Colour::white>(board, list, ply, key, deferred);
     else order_node_moves<Colour::black>(board, list, ply, key, deferred);
     front = list.move_count;
-    for (unsigned i = 0;; ++i) {
-        if (i == list.move_count) {
-            if (!deferred.pending) break;
-            if (board.colour_move == 1) add_deferred_quiets<Colour::white>(board, list, deferred);
-            else add_deferred_quiets<Colour::black>(board, list, deferred);
-            if (i == list.move_count) break;
-        }
+    for (unsigned i = 0; board.colour_move == 1 ? reach_node_move<Colour::white>(board, list, ply, deferred, i)
+                                                : reach_node_move<Colour::black>(board, list, ply, deferred, i);
+         ++i)
         order.push_back(list.moves[i]);
-    }
     return order;
 }
 
