@@ -76,16 +76,17 @@ inline void publish_pv(const T_PV& local) { copy_pv(local, p_PV_best_point); }
 // loop reaches them, since most nodes are cut off before; the table move and
 // the killers among them are found with a validity test, placed exactly where
 // the full list would have them and left out when the rest is generated.
-// When a capture comes first and there is no table move, the first move is
-// that capture whatever the killers are, so they are looked at only when the
-// loop goes past it.
+// Without a table move the killers too wait for the loop: a leading capture
+// comes first whatever they are, and a first killer that is a quiet move of
+// the position comes next whatever the second is.
 struct DeferredQuiets {
-    static constexpr unsigned placed = 256;  // `killers_at` once they are in the list
+    static constexpr unsigned placed = 256;  // `killers_at` once the killers are in the list
 
     Move picked[3];
     std::uint8_t picked_count;
     bool pending;         // the rest of the quiet moves is still to be generated
-    unsigned killers_at;  // the list index before which the killers are placed
+    unsigned killers_at;  // the list index at which the next killer is placed
+    bool second_only;     // the first killer is in place already
 
     bool holds(Move m) const {
         for (unsigned j = 0; j < picked_count; ++j)
@@ -94,34 +95,85 @@ struct DeferredQuiets {
     }
 };
 
+namespace ordering_detail {
+
+inline void append_move(T_move_list& list, Move m) {
+    list.moves[list.move_count] = m;
+    list.sort_values[list.move_count] = std::int32_t(move_kind(m));
+    ++list.move_count;
+}
+
+// With the killers and the table move that are quiet moves of the position
+// picked: appends them, or generates all the quiet moves when a second
+// killer without the first must stay behind the first quiet move of the
+// full list (that order needs the whole list); then brings the killers to
+// `start` and the table move first.
+template <Colour C>
+inline void finish_killers(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, std::uint8_t start,
+                           Move table_move, DeferredQuiets& deferred) {
+    if (list.capture_count <= start && deferred.holds(killer_2[ply]) && !deferred.holds(killer_1[ply])) {
+        generate_quiet<C>(board, list);
+        deferred.picked_count = 0;
+        deferred.pending = false;
+    } else {
+        for (unsigned j = 0; j < deferred.picked_count; ++j) append_move(list, deferred.picked[j]);
+    }
+    order_killers(list, ply, start);
+    if (table_move) bring_move_first(list, table_move);
+}
+
+}  // namespace ordering_detail
+
 // The killers, and the table move when it is a quiet move, brought to where
 // the full list would have them; `start` is the index of the first killer.
 template <Colour C>
 inline void place_killers(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, std::uint8_t start,
                           Move table_move, DeferredQuiets& deferred) {
     deferred.killers_at = DeferredQuiets::placed;
-    deferred.picked_count = 0;
     for (const Move m : {killer_1[ply], killer_2[ply], table_move})
         if (m && !deferred.holds(m) && is_quiet_move<C>(board, m)) deferred.picked[deferred.picked_count++] = m;
-    // A second killer that is not brought forward past the first killer's
-    // place stays behind the first quiet move of the full list: that order
-    // needs the whole list.
-    if (list.capture_count <= start && deferred.holds(killer_2[ply]) && !deferred.holds(killer_1[ply])) {
-        generate_quiet<C>(board, list);
-        deferred.picked_count = 0;
-        deferred.pending = false;
-    } else {
-        std::uint8_t n = list.move_count;
-        for (unsigned j = 0; j < deferred.picked_count; ++j) {
-            list.moves[n] = deferred.picked[j];
-            list.sort_values[n] = std::int32_t(move_kind(deferred.picked[j]));
-            ++n;
-        }
-        list.move_count = n;
-        deferred.pending = true;
+    ordering_detail::finish_killers<C>(board, list, ply, start, table_move, deferred);
+}
+
+// No table move: the first killer at `start` when it is a quiet move of the
+// position (the second then waits for the next index), else both at once.
+template <Colour C>
+inline void place_first_killer(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, std::uint8_t start,
+                               DeferredQuiets& deferred) {
+    const Move k1 = killer_1[ply];
+    if (k1 && is_quiet_move<C>(board, k1)) {
+        deferred.picked[deferred.picked_count++] = k1;
+        ordering_detail::append_move(list, k1);
+        // Only capture-generator moves stand before it.
+        bring_forward(list, list.move_count - 1u, start);
+        deferred.killers_at = start + 1u;
+        deferred.second_only = true;
+        return;
     }
-    order_killers(list, ply, start);
-    if (table_move) bring_move_first(list, table_move);
+    // The first killer is not a quiet move here: of the three, only the
+    // second can be picked.
+    deferred.killers_at = DeferredQuiets::placed;
+    const Move k2 = killer_2[ply];
+    if (k2 && is_quiet_move<C>(board, k2)) deferred.picked[deferred.picked_count++] = k2;
+    ordering_detail::finish_killers<C>(board, list, ply, start, 0, deferred);
+}
+
+// The second killer at `at`, the first being in place just before it.
+template <Colour C>
+inline void place_second_killer(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, unsigned at,
+                                DeferredQuiets& deferred) {
+    deferred.killers_at = DeferredQuiets::placed;
+    const Move k2 = killer_2[ply];
+    if (k2 && !deferred.holds(k2) && is_quiet_move<C>(board, k2)) {
+        deferred.picked[deferred.picked_count++] = k2;
+        ordering_detail::append_move(list, k2);
+    }
+    for (unsigned j = at; j < list.move_count; ++j) {
+        if (list.moves[j] == k2) {
+            bring_forward(list, j, at);
+            break;
+        }
+    }
 }
 
 template <Colour C>
@@ -131,13 +183,16 @@ inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::ui
     sort_captures(list);
     const std::uint8_t start = (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0;
     const Move table_move = hash_move_of(key);
-    if (start == 1 && !table_move) {
+    deferred.picked_count = 0;
+    deferred.pending = true;
+    deferred.second_only = false;
+    if (table_move) {
+        place_killers<C>(board, list, ply, start, table_move, deferred);
+    } else if (start == 1) {
         deferred.killers_at = 1;
-        deferred.picked_count = 0;
-        deferred.pending = true;
-        return;
+    } else {
+        place_first_killer<C>(board, list, ply, 0, deferred);
     }
-    place_killers<C>(board, list, ply, start, table_move, deferred);
 }
 
 // Appends the quiet moves that were not placed in front, in generation order.
@@ -156,13 +211,22 @@ template <Colour C> inline void add_deferred_quiets(const T_Bitboard& board, T_m
     list.move_count = std::uint8_t(kept);
 }
 
+// The killer that waited for the loop to reach index i. Out of line: few
+// nodes get there, and the loop around it keeps its registers.
+template <Colour C>
+[[gnu::noinline]] void place_waiting_killer(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, unsigned i,
+                                            DeferredQuiets& deferred) {
+    if (deferred.second_only) place_second_killer<C>(board, list, ply, i, deferred);
+    else place_first_killer<C>(board, list, ply, std::uint8_t(i), deferred);
+}
+
 // Whether the node's list has an entry i, the loop having visited the ones
 // before it on the same board: places the killers or generates the rest of
 // the quiet moves when the loop gets to them.
 template <Colour C>
 inline bool reach_node_move(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, DeferredQuiets& deferred,
                             unsigned i) {
-    if (i == deferred.killers_at) place_killers<C>(board, list, ply, std::uint8_t(i), 0, deferred);
+    if (i == deferred.killers_at) place_waiting_killer<C>(board, list, ply, i, deferred);
     if (i == list.move_count) {
         if (!deferred.pending) return false;
         add_deferred_quiets<C>(board, list, deferred);
