@@ -96,11 +96,11 @@ inline void add_capture_by_black(unsigned piece, unsigned from, unsigned to, std
     add_capture<Colour::black>(piece, from, to, count, board, list);
 }
 
-// Orders entries 0 .. capture_count-1 by descending sort value with the
-// exchange sort whose tie order the searches depend on.
-inline void sort_captures(T_move_list& list) {
+// Passes `first` to `last` - 1 of the exchange sort below: pass i brings
+// entry i its final move, and touches no entry before it.
+inline void capture_sort_passes(T_move_list& list, unsigned first, unsigned last) {
     const std::uint8_t n = list.capture_count;
-    for (std::uint8_t i = 0; i < n; ++i) {
+    for (std::uint8_t i = std::uint8_t(first); i < last; ++i) {
         for (std::uint8_t j = std::uint8_t(i + 1); j < n; ++j) {
             if (list.sort_values[i] < list.sort_values[j]) {
                 Move m = list.moves[i];
@@ -113,6 +113,10 @@ inline void sort_captures(T_move_list& list) {
         }
     }
 }
+
+// Orders entries 0 .. capture_count-1 by descending sort value with the
+// exchange sort whose tie order the searches depend on.
+inline void sort_captures(T_move_list& list) { capture_sort_passes(list, 0, list.capture_count); }
 
 // Moves entry j to index `to` (j >= to); the entries between shift up by one
 // and every sort value travels with its move.

@@ -78,7 +78,8 @@ inline void publish_pv(const T_PV& local) { copy_pv(local, p_PV_best_point); }
 // the full list would have them and left out when the rest is generated.
 // Without a table move the killers too wait for the loop: a leading capture
 // comes first whatever they are, and a first killer that is a quiet move of
-// the position comes next whatever the second is.
+// the position comes next whatever the second is. So does the order of the
+// captures after the best one.
 struct DeferredQuiets {
     static constexpr unsigned placed = 256;  // `killers_at` once the killers are in the list
 
@@ -180,19 +181,20 @@ template <Colour C>
 inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, std::uint64_t key,
                              DeferredQuiets& deferred) {
     generate_captures<C>(board, list);
-    sort_captures(list);
+    // The first pass of the sort brings the best capture to the front.
+    capture_sort_passes(list, 0, 1);
     const std::uint8_t start = (list.capture_count != 0 && list.sort_values[0] >= 0) ? 1 : 0;
     const Move table_move = hash_move_of(key);
     deferred.picked_count = 0;
     deferred.pending = true;
     deferred.second_only = false;
-    if (table_move) {
-        place_killers<C>(board, list, ply, start, table_move, deferred);
-    } else if (start == 1) {
+    if (start == 1 && !table_move) {
         deferred.killers_at = 1;
-    } else {
-        place_first_killer<C>(board, list, ply, 0, deferred);
+        return;
     }
+    capture_sort_passes(list, 1, list.capture_count);
+    if (table_move) place_killers<C>(board, list, ply, start, table_move, deferred);
+    else place_first_killer<C>(board, list, ply, 0, deferred);
 }
 
 // Appends the quiet moves that were not placed in front, in generation order.
@@ -211,13 +213,18 @@ template <Colour C> inline void add_deferred_quiets(const T_Bitboard& board, T_m
     list.move_count = std::uint8_t(kept);
 }
 
-// The killer that waited for the loop to reach index i. Out of line: few
-// nodes get there, and the loop around it keeps its registers.
+// The captures' order and the killers that waited for the loop to reach
+// index i. Out of line: few nodes get there, and the loop around it keeps
+// its registers.
 template <Colour C>
 [[gnu::noinline]] void place_waiting_killer(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, unsigned i,
                                             DeferredQuiets& deferred) {
-    if (deferred.second_only) place_second_killer<C>(board, list, ply, i, deferred);
-    else place_first_killer<C>(board, list, ply, std::uint8_t(i), deferred);
+    if (deferred.second_only) {
+        place_second_killer<C>(board, list, ply, i, deferred);
+    } else {
+        capture_sort_passes(list, 1, list.capture_count);
+        place_first_killer<C>(board, list, ply, std::uint8_t(i), deferred);
+    }
 }
 
 // Whether the node's list has an entry i, the loop having visited the ones
