@@ -62,7 +62,9 @@ template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int b
         best = W::ahead(s, DELTA_PAWN);
     }
     generate_captures<C>(board, list);
-    sort_captures(list);
+    // The best capture first; the order of the others only if the loop
+    // goes past it.
+    capture_sort_passes(list, 0, 1);
     S::enemy_all(board) = saved;
     const int start = best;
 
@@ -74,6 +76,7 @@ template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int b
     T_undo undo;
     const std::int32_t minors = minor_placement_now;
     for (std::uint8_t i = 0; i < list.capture_count; ++i) {
+        if (i == 1) capture_sort_passes(list, 1, list.capture_count);
         make_move<C>(i, undo, list.moves, board);
         if constexpr (PV) enter_current_line(i, ply, list);
         if (move_captured(list.moves[i]) == KING) {
