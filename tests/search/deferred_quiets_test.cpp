@@ -76,8 +76,9 @@ std::vector<Move> full_order(const T_Bitboard& board, std::uint8_t ply, std::uin
     return std::vector<Move>(list.moves, list.moves + list.move_count);
 }
 
-// The order the node search visits, generating the rest of the quiet
-// moves when it reaches the end of what it has.
+// The order the node search visits, through the same steps: the waiting
+// killers and captures placed, and the rest of the quiet moves generated,
+// when the loop gets to them.
 std::vector<Move> deferred_order(const T_Bitboard& board, std::uint8_t ply, std::uint64_t key, std::size_t& front) {
     T_move_list list;
     DeferredQuiets deferred;
