@@ -34,21 +34,20 @@ inline void update_killers(std::uint8_t i, const T_move_list& list, std::uint8_t
     }
 }
 
+// Brings the first entry from index `at` on that holds move m, if any, to `at`.
+inline void bring_killer(T_move_list& list, Move m, unsigned at) {
+    for (unsigned j = at; j < list.move_count; ++j) {
+        if (list.moves[j] == m) {
+            bring_forward(list, j, at);
+            return;
+        }
+    }
+}
+
 // The first killer goes to `start`, the second always to start + 1.
 inline void order_killers(T_move_list& list, std::uint8_t ply, std::uint8_t start) {
-    const unsigned n = list.move_count;
-    for (unsigned j = start; j < n; ++j) {
-        if (list.moves[j] == killer_1[ply]) {
-            bring_forward(list, j, start);
-            break;
-        }
-    }
-    for (unsigned j = unsigned(start) + 1; j < n; ++j) {
-        if (list.moves[j] == killer_2[ply]) {
-            bring_forward(list, j, unsigned(start) + 1);
-            break;
-        }
-    }
+    bring_killer(list, killer_1[ply], start);
+    bring_killer(list, killer_2[ply], unsigned(start) + 1);
 }
 
 inline void enter_current_line(std::uint8_t i, std::uint8_t ply, const T_move_list& list) {
@@ -87,7 +86,6 @@ struct DeferredQuiets {
     std::uint8_t picked_count;
     bool pending;         // the rest of the quiet moves is still to be generated
     unsigned killers_at;  // the list index at which the next killer is placed
-    bool second_only;     // the first killer is in place already
 
     bool holds(Move m) const {
         for (unsigned j = 0; j < picked_count; ++j)
@@ -145,10 +143,10 @@ inline void place_first_killer(const T_Bitboard& board, T_move_list& list, std::
     if (k1 && is_quiet_move<C>(board, k1)) {
         deferred.picked[deferred.picked_count++] = k1;
         ordering_detail::append_move(list, k1);
-        // Only capture-generator moves stand before it.
+        // Only capture-generator moves stand before it: where order_killers
+        // would find it.
         bring_forward(list, list.move_count - 1u, start);
         deferred.killers_at = start + 1u;
-        deferred.second_only = true;
         return;
     }
     // The first killer is not a quiet move here: of the three, only the
@@ -169,12 +167,7 @@ inline void place_second_killer(const T_Bitboard& board, T_move_list& list, std:
         deferred.picked[deferred.picked_count++] = k2;
         ordering_detail::append_move(list, k2);
     }
-    for (unsigned j = at; j < list.move_count; ++j) {
-        if (list.moves[j] == k2) {
-            bring_forward(list, j, at);
-            break;
-        }
-    }
+    bring_killer(list, k2, at);
 }
 
 template <Colour C>
@@ -187,7 +180,6 @@ inline void order_node_moves(const T_Bitboard& board, T_move_list& list, std::ui
     const Move table_move = hash_move_of(key);
     deferred.picked_count = 0;
     deferred.pending = true;
-    deferred.second_only = false;
     if (start == 1 && !table_move) {
         deferred.killers_at = 1;
         return;
@@ -219,7 +211,8 @@ template <Colour C> inline void add_deferred_quiets(const T_Bitboard& board, T_m
 template <Colour C>
 [[gnu::noinline]] void place_waiting_killer(const T_Bitboard& board, T_move_list& list, std::uint8_t ply, unsigned i,
                                             DeferredQuiets& deferred) {
-    if (deferred.second_only) {
+    // A killer picked already is the first one, in place before index i.
+    if (deferred.picked_count) {
         place_second_killer<C>(board, list, ply, i, deferred);
     } else {
         capture_sort_passes(list, 1, list.capture_count);
