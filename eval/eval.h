@@ -108,10 +108,11 @@ template <Colour C> inline std::uint8_t king_shelter(const T_Bitboard& board, un
 // penalty and placement) under each of its four placement tables, so a hit
 // gives exactly what computing gives. Zero-filled it is already right: the
 // empty sets have no pawn terms. It lives for the whole run and never needs
-// clearing. 2^12 entries of 32 bytes: 128 KB, which answer about 95% of
-// the calls in a search (a larger table answers a few more but misses the
-// processor caches more often).
-inline constexpr unsigned pawn_table_bits = 12;
+// clearing. 2^10 entries of 32 bytes: 32 KB, which answer about 84% of
+// the calls in a search from the start position and 92% in a middlegame.
+// Four times as many answer 88% and 95%, but miss the processor's caches
+// more often, most of all when other programs share them.
+inline constexpr unsigned pawn_table_bits = 10;
 
 struct T_pawn_entry {
     Bitboard white_pawns;

@@ -9,9 +9,10 @@
 // of the position is at hand; positions recur there through transpositions
 // and through re-searches with the same zero window. An entry is verified
 // by the full key and the occupancy as well as the window and the ply.
-// 2^12 entries of 32 bytes (128 KB) and their digests (4 KB) in static
+// 2^10 entries of 32 bytes (32 KB) and their digests (1 KB) in static
 // storage, cleared at the start of every search, so that nothing depends on
-// what an earlier search saw.
+// what an earlier search saw. Four times as many answer a few more calls
+// but miss the processor's caches more often.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@
 #include "board/colour.h"
 #include "search/quiescence.h"
 
-inline constexpr unsigned quiescence_cache_bits = 12;
+inline constexpr unsigned quiescence_cache_bits = 10;
 
 struct T_quiescence_entry {
     std::uint64_t key;
@@ -36,7 +37,7 @@ static_assert(sizeof(T_quiescence_entry) == 32, "two entries to a cache line");
 extern T_quiescence_entry quiescence_cache[1u << quiescence_cache_bits];
 // One byte a slot, a digest of what its entry was written for (key, lower
 // bound and ply), so that most misses are told apart in the first-level
-// cache (4 KB) without waiting for the entry. Only a matching digest leads
+// cache (1 KB) without waiting for the entry. Only a matching digest leads
 // to the entry's full test; an empty slot fails that test whatever its digest.
 extern std::uint8_t quiescence_digests[1u << quiescence_cache_bits];
 
