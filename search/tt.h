@@ -89,11 +89,15 @@ inline void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& lis
 
 // Starts loading the digest byte and the entry of a key that will be probed
 // soon (the entry for the store at the end of the node, if not before).
-// Always inlined, and so must be any function around it: a call to a
-// function that only prefetches counts as one without effect and is dropped.
+// A 24-byte entry can span two cache lines (a quarter of them do), so both
+// of its ends are fetched. Always inlined, and so must be any function
+// around it: a call to a function that only prefetches counts as one
+// without effect and is dropped.
 [[gnu::always_inline]] inline void hash_prefetch(std::uint64_t key) {
+    const T_hash_entry* e = &hash_table[key & hash_mask];
     __builtin_prefetch(&hash_digests[key & hash_mask]);
-    __builtin_prefetch(&hash_table[key & hash_mask]);
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e) + sizeof(T_hash_entry) - 1);
 }
 
 // A score with which the node of the side to move returns at once, or
