@@ -38,15 +38,16 @@ T_hash_entry* allocate_entries(std::uint64_t n, std::uint16_t megabytes) {
     constexpr std::uint64_t PAGE = 2 * BYTES_PER_MEGABYTE;
     const std::uint64_t bytes = n * sizeof(T_hash_entry);
     const std::uint64_t rounded = (bytes + PAGE - 1) / PAGE * PAGE;
-    if (rounded > std::uint64_t(megabytes) * BYTES_PER_MEGABYTE)
-        return static_cast<T_hash_entry*>(std::calloc(std::size_t(n), sizeof(T_hash_entry)));
-    void* p = std::aligned_alloc(std::size_t(PAGE), std::size_t(rounded));
-    if (!p) return static_cast<T_hash_entry*>(std::calloc(std::size_t(n), sizeof(T_hash_entry)));
+    if (rounded <= std::uint64_t(megabytes) * BYTES_PER_MEGABYTE) {
+        if (void* p = std::aligned_alloc(std::size_t(PAGE), std::size_t(rounded))) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(p, std::size_t(rounded), MADV_HUGEPAGE);
+            madvise(p, std::size_t(rounded), MADV_HUGEPAGE);
 #endif
-    std::memset(p, 0, std::size_t(bytes));
-    return static_cast<T_hash_entry*>(p);
+            std::memset(p, 0, std::size_t(bytes));
+            return static_cast<T_hash_entry*>(p);
+        }
+    }
+    return static_cast<T_hash_entry*>(std::calloc(std::size_t(n), sizeof(T_hash_entry)));
 }
 
 void allocate(std::uint16_t megabytes) {
