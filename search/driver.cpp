@@ -19,10 +19,11 @@
 #include "search/interrupt.h"
 #include "search/memory.h"
 #include "search/ordering.h"
+#include "search/pv.h"
 #include "search/repetition.h"
+#include "search/reports.h"
 #include "search/score.h"
 #include "search/search.h"
-#include "uci/report.h"
 
 std::uint64_t search_total_nodes = 0;
 
@@ -95,7 +96,8 @@ int adopt_stopped_depth(const T_Bitboard& board, int best, const Completed& comp
 
 }  // namespace
 
-void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, const T_root_moves* only) {
+void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, SearchReports& reports,
+                         const T_root_moves* only) {
     compute_material(board);
     const int balance = material_balance(board);
     compute_hash_key(board);
@@ -124,8 +126,8 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
             node_count = 0;
             searched = true;
             time_start = processor_clock();
-            int best = board.colour_move == 1 ? white_root_search(board, root_list, d)
-                                              : black_root_search(board, root_list, d);
+            int best = board.colour_move == 1 ? white_root_search(board, root_list, d, reports)
+                                              : black_root_search(board, root_list, d, reports);
             time_now = processor_clock();
             const std::uint64_t nodes = root_move_count + node_count;
             search_total_nodes += nodes;
@@ -135,7 +137,7 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
             if (material_balance(board) != balance)
                 std::fputs("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n", stdout);
             key_check(board, key);
-            print_iteration_info(board, nodes, t, d, best);
+            reports.depth_completed(board, nodes, t, d, best, p_PV_best_point);
             const int shown = board.colour_move == 1 ? best : -best;
             if (shown > MATE_REPORT || shown < -MATE_REPORT) mate = true;
             if (!root_stopped) {
@@ -153,7 +155,7 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
     // no legal move) the first legal root move, or 0000 when there is none.
     const bool from_line = searched && p_PV_best_point.pv_length != 0;
     const Move m = from_line ? p_PV_best_point.pv_moves[0] : fallback;
-    print_bestmove(m);
+    reports.best_move(m);
     if (!m) return;
     if (!from_line) {
         best_root_from = std::uint8_t(move_from(m));

@@ -3,12 +3,12 @@
 #include "search/clock.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
+#include "search/pv.h"
 #include "search/quiescence_cache.h"
 #include "search/repetition.h"
 #include "search/score.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "uci/report.h"
 
 void reset_table_memory() {
     clear_hash_table();
@@ -33,8 +33,6 @@ void reset_search_memory() {
     best_root_from = best_root_to = 0;
     root_stopped = root_completed_any = false;
     node_count = root_move_count = 0;
-    last_info_score = NO_REPORT_YET;
-    last_info_depth = 0;
     time_limit = 0.0;
     time_start = time_now = 0;
     end_search_clock();

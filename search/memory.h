@@ -15,7 +15,7 @@ void start_search_memory(std::uint64_t root_key);
 
 // Everything back to how the program starts: the table memory, the search
 // start, killers, current line, principal variation, null_move_enabled,
-// best_root_*, the root's stop flags, last_info_* and the time limits.
-// Keys, the table's size, the board and the game history are not search
-// memory and stay as they are.
+// best_root_*, the root's stop flags and the time limits. Keys, the table's
+// size, the board, the game history and the reports' memory (uci/report.h)
+// are not search memory and stay as they are.
 void reset_search_memory();

@@ -12,6 +12,7 @@
 #include "search/clock.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
+#include "search/pv.h"
 #include "search/quiescence.h"
 #include "search/quiescence_cache.h"
 #include "search/placement.h"

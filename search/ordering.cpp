@@ -1,7 +1,5 @@
 #include "search/ordering.h"
 
-T_PV p_PV_best_point;
-Move current_line[PLY_TABLE];
 Move killer_1[PLY_TABLE];
 Move killer_2[PLY_TABLE];
 

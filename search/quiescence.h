@@ -7,9 +7,9 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
-#include "search/ordering.h"
 #include "search/placement.h"
 #include "search/ply.h"
+#include "search/pv.h"
 #include "search/window.h"
 
 // Delta pruning hides whole piece types from the capture generator when the

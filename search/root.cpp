@@ -8,11 +8,12 @@
 #include "board/make_move.h"
 #include "search/interrupt.h"
 #include "search/ordering.h"
+#include "search/pv.h"
 #include "search/repetition.h"
+#include "search/reports.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "search/window.h"
-#include "uci/report.h"
 
 std::uint64_t root_move_count = 0;
 std::uint8_t best_root_from = 0, best_root_to = 0;
@@ -29,7 +30,7 @@ template <Colour C> struct RootText;
 template <> struct RootText<Colour::white> { static constexpr const char* value_error = "ERROR white value \n"; };
 template <> struct RootText<Colour::black> { static constexpr const char* value_error = "ERROR black value \n"; };
 
-template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::uint8_t depth) {
+template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::uint8_t depth, SearchReports& reports) {
     using S = Side<C>;
     using W = Window<C>;
     constexpr Colour O = S::them;
@@ -65,7 +66,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
         std::uint8_t child_limit = depth, child_in_check = 0;
         ++root_move_count;
         legal = true;
-        print_currmove(list, number, i, depth);
+        reports.root_move_started(list, number, i, depth);
         enter_current_line(i, 0, list);
         update_hash_key<C>(i, list, board, undo);
         key_history[1] = board.hash_key;
@@ -103,7 +104,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
             take_pv(local);
             if (s != p_PV_best_point.score_move) std::fputs(RootText<C>::value_error, stdout);
         }
-        print_info_pv(S::index, local, root_move_count + node_count, depth, best);
+        reports.root_move_scored(S::index, local, root_move_count + node_count, depth, best);
         ++number;
     }
     compare_bitboard(board, snapshot);
@@ -119,9 +120,9 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
 
 }  // namespace
 
-std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth) {
-    return root_search<Colour::white>(board, root_list, depth);
+std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports) {
+    return root_search<Colour::white>(board, root_list, depth, reports);
 }
-std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth) {
-    return root_search<Colour::black>(board, root_list, depth);
+std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports) {
+    return root_search<Colour::black>(board, root_list, depth, reports);
 }

@@ -19,6 +19,3 @@ inline constexpr int MATE_REPORT = 900000;
 
 // "No result": a table probe with nothing usable, a null move that does not cut.
 inline constexpr std::int32_t no_score = -1000000000;
-
-// The last reported score before any per-move line has been printed.
-inline constexpr std::int32_t NO_REPORT_YET = -999999999;

@@ -7,6 +7,8 @@
 #include "board/colour.h"
 #include "board/move.h"
 
+class SearchReports;
+
 extern std::uint64_t node_count;       // legal moves made by the node searches this iteration
 extern std::uint64_t root_move_count;  // legal root moves made this iteration
 extern std::uint8_t null_move_enabled;
@@ -33,8 +35,8 @@ void black_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::u
 
 // Root searches: every root move to the iteration's depth; the scores are
 // written into the list as its sort values.
-std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth);
-std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth);
+std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports);
+std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports);
 
 // Whether the last root search was cut short by a stop, and whether any of
 // its moves was searched to the end (and published as the root's line).
@@ -47,9 +49,10 @@ struct T_root_moves {
     Move moves[256];
 };
 
-// The whole search of a "go": with `only`, the root searches just those of
-// its moves that are legal, in their usual order, or every move when none is.
-void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget,
+// The whole search of a "go", telling `reports` of its progress: with
+// `only`, the root searches just those of its moves that are legal, in their
+// usual order, or every move when none is.
+void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, SearchReports& reports,
                          const T_root_moves* only = nullptr);
 
 // Nodes of the whole last "go" (every iteration), for the bench.

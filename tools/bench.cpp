@@ -16,6 +16,7 @@
 #include "tools/tool_args.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
+#include "uci/report.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void fresh_session() {
     draw_first_hash_keys();
     create_hash_table(1);
     reset_search_memory();
+    reset_report_memory();
 }
 
 constexpr const char* usage =

@@ -146,7 +146,8 @@ void go_command(T_Bitboard& board, const char* line) {
     listed_root_moves(board, p.searchmoves, listed);
     start_search_clock(a, read_at);
     stop_at_end_of_input = a.unbounded;
-    iterative_deepening(board, a.depth_limit, a.search_budget, listed.count ? &listed : nullptr);
+    UciReports reports;
+    iterative_deepening(board, a.depth_limit, a.search_budget, reports, listed.count ? &listed : nullptr);
     end_search_clock();
     stop_at_end_of_input = false;
 }

@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "search/ordering.h"
 #include "search/score.h"
 
-std::int32_t last_info_score = NO_REPORT_YET;
-std::uint8_t last_info_depth = 0;
+T_report_memory report_memory;
 
 namespace {
 
@@ -85,15 +83,16 @@ void print_currmove(const T_move_list& list, std::uint8_t number, std::uint8_t i
 void print_info_pv(std::uint8_t white_to_move, const T_PV& pv, std::uint64_t nodes, std::uint8_t depth,
                    std::int32_t score) {
     Line out;
-    if (score == last_info_score) {
+    T_report_memory& last = report_memory;
+    if (score == last.last_info_score) {
         out << "\n";
-        if (depth == last_info_depth) {
+        if (depth == last.last_info_depth) {
             out.send();
             return;
         }
     }
-    last_info_score = score;
-    last_info_depth = depth;
+    last.last_info_score = score;
+    last.last_info_depth = depth;
     const std::int32_t mover = white_to_move ? score : -score;
     out << "info  depth " << std::int64_t(depth) << " seldepth " << std::int64_t(pv.pv_length);
     score_piece(out, mover, pv.pv_length);
@@ -112,9 +111,8 @@ void print_info_pv(std::uint8_t white_to_move, const T_PV& pv, std::uint64_t nod
 }
 
 void print_iteration_info(const T_Bitboard& board, std::uint64_t nodes, double seconds, std::uint8_t depth,
-                          std::int32_t score) {
+                          std::int32_t score, const T_PV& pv) {
     const std::int32_t mover = board.colour_move == 1 ? score : -score;
-    const T_PV& pv = p_PV_best_point;
     Line out;
     out << "info  nps " << std::int64_t(double(nodes) / seconds) << " depth " << std::int64_t(depth)
         << " seldepth " << std::int64_t(pv.pv_length);

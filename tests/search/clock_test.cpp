@@ -12,6 +12,7 @@
 #include "search/interrupt.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
+#include "search/reports.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "support/paths.h"
@@ -67,10 +68,9 @@ TEST_P(PassedDeadline, StopsTheRunningDepthWithinAFewThousandNodes) {
     stop_search = 0;
     poll_count = 0;
     search_total_nodes = root_move_count = node_count = 0;
-    testing::internal::CaptureStdout();
-    if (board.colour_move == 1) white_root_search(board, root, 14);
-    else black_root_search(board, root, 14);
-    testing::internal::GetCapturedStdout();
+    QuietReports quiet;
+    if (board.colour_move == 1) white_root_search(board, root, 14, quiet);
+    else black_root_search(board, root, 14, quiet);
 
     EXPECT_EQ(stop_search, 1);
     EXPECT_LE(root_move_count + node_count, 4000u);

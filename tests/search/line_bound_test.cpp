@@ -10,6 +10,7 @@
 #include "search/interrupt.h"
 #include "search/memory.h"
 #include "search/ordering.h"
+#include "search/pv.h"
 #include "search/repetition.h"
 #include "search/score.h"
 #include "search/search.h"

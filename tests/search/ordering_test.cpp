@@ -10,6 +10,7 @@
 #include "board/move.h"
 #include "search/memory.h"
 #include "search/ordering.h"
+#include "search/pv.h"
 #include "support/case_name.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "board/keys.h"
 #include "search/memory.h"
 #include "search/tt.h"
+#include "uci/report.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ public:
         draw_first_hash_keys();
         create_hash_table(1);
         reset_search_memory();
+        reset_report_memory();
     }
     void TearDown() override { release_hash_table(); }
 };

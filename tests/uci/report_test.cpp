@@ -9,8 +9,7 @@
 
 #include "board/move.h"
 #include "search/clock.h"
-#include "search/memory.h"
-#include "search/ordering.h"
+#include "search/pv.h"
 #include "search/score.h"
 #include "support/case_name.h"
 #include "uci/report.h"
@@ -45,8 +44,8 @@ T_PV line_of(std::vector<Move> moves, std::int32_t score_move) {
 // fresh program.
 class Reports : public testing::Test {
 protected:
-    void SetUp() override { reset_search_memory(); }
-    void TearDown() override { reset_search_memory(); }
+    void SetUp() override { reset_report_memory(); }
+    void TearDown() override { reset_report_memory(); }
 };
 
 // ---------------------------------------------------------------------------
@@ -174,14 +173,14 @@ class InfoPv : public Reports, public testing::WithParamInterface<InfoPvCase> {}
 
 TEST_P(InfoPv, LineAndReportMemory) {
     const InfoPvCase& c = GetParam();
-    last_info_score = c.last_score;
-    last_info_depth = c.last_depth;
+    report_memory.last_info_score = c.last_score;
+    report_memory.last_info_depth = c.last_depth;
     const T_PV pv = line_of(c.line, c.line_score);
     testing::internal::CaptureStdout();
     print_info_pv(c.white_to_move, pv, c.nodes, c.depth, c.score);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
-    EXPECT_EQ(last_info_score, c.last_score_after);
-    EXPECT_EQ(int(last_info_depth), int(c.last_depth_after));
+    EXPECT_EQ(report_memory.last_info_score, c.last_score_after);
+    EXPECT_EQ(int(report_memory.last_info_depth), int(c.last_depth_after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InfoPv, testing::ValuesIn(info_pv_cases), CaseName());
@@ -189,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoPv, testing::ValuesIn(info_pv_cases), CaseNa
 // The memory starts at a score no search gives, and carries from one call
 // (and one search) to the next.
 TEST_F(Reports, InfoPvSequenceCarriesMemory) {
-    last_info_score = NO_REPORT_YET;
-    last_info_depth = 0;
+    report_memory.last_info_score = NO_REPORT_YET;
+    report_memory.last_info_depth = 0;
     const T_PV pv = line_of(RUY, 12);
     testing::internal::CaptureStdout();
     print_info_pv(1, pv, 10, 5, 12);
@@ -202,8 +201,8 @@ TEST_F(Reports, InfoPvSequenceCarriesMemory) {
               "\n"
               "\ninfo  depth 6 seldepth 5 score cp 12 nodes 30 pv e2e4 e7e5 g1f3 b8c6 f1b5 \n"
               "\n");
-    EXPECT_EQ(last_info_score, 12);
-    EXPECT_EQ(int(last_info_depth), 6);
+    EXPECT_EQ(report_memory.last_info_score, 12);
+    EXPECT_EQ(int(report_memory.last_info_depth), 6);
 }
 
 // ---------------------------------------------------------------------------
@@ -211,7 +210,7 @@ TEST_F(Reports, InfoPvSequenceCarriesMemory) {
 struct IterationCase {
     const char* name;
     std::uint8_t colour_move;
-    std::vector<Move> line;  // p_PV_best_point
+    std::vector<Move> line;  // the line that stands after the depth
     std::uint64_t nodes;
     std::int64_t microseconds;  // processor time of the iteration
     std::uint8_t depth;
@@ -241,7 +240,7 @@ class IterationInfo : public Reports, public testing::WithParamInterface<Iterati
 
 TEST_P(IterationInfo, LineWithSpeed) {
     const IterationCase& c = GetParam();
-    p_PV_best_point = line_of(c.line, c.score);
+    const T_PV line = line_of(c.line, c.score);
     T_Bitboard board{};
     board.colour_move = c.colour_move;
     // The driver's time of an iteration, with its floor.
@@ -249,7 +248,7 @@ TEST_P(IterationInfo, LineWithSpeed) {
     time_now = time_start + c.microseconds;
     const double seconds = time_elapsed();
     testing::internal::CaptureStdout();
-    print_iteration_info(board, c.nodes, seconds, c.depth, c.score);
+    print_iteration_info(board, c.nodes, seconds, c.depth, c.score, line);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
 }
 
@@ -257,16 +256,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, IterationInfo, testing::ValuesIn(iteration_cases
 
 // The iteration line never touches the per-move memory.
 TEST_F(Reports, IterationLineLeavesInfoMemory) {
-    last_info_score = 5;
-    last_info_depth = 9;
-    p_PV_best_point = line_of({E2E4}, 5);
+    report_memory.last_info_score = 5;
+    report_memory.last_info_depth = 9;
     T_Bitboard board{};
     board.colour_move = 1;
     testing::internal::CaptureStdout();
-    print_iteration_info(board, 20, 0.01, 9, 5);
+    print_iteration_info(board, 20, 0.01, 9, 5, line_of({E2E4}, 5));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(last_info_score, 5);
-    EXPECT_EQ(int(last_info_depth), 9);
+    EXPECT_EQ(report_memory.last_info_score, 5);
+    EXPECT_EQ(int(report_memory.last_info_depth), 9);
 }
 
 // ---------------------------------------------------------------------------
