@@ -45,12 +45,24 @@ void skip_rest_of_line() {
     }
 }
 
+// The line does not fit: the rest of it is read and dropped, and the
+// reading goes on with the next line.
+LineRead drop_overlong_line(char* buffer) {
+    buffer[0] = '\0';
+    skip_rest_of_line();
+    return LineRead::too_long;
+}
+
 }  // namespace
 
 LineRead read_input_line(char* buffer) {
     buffer[0] = '\0';
     if (failed) return LineRead::end;
     int n = 0;
+    // A carriage return is held back until the next character shows whether
+    // it ends the line ("\r\n", or "\r" at the end of input): an interface
+    // that writes its lines the DOS way means the same commands.
+    bool held_return = false;
     for (;;) {
         char c;
         const ssize_t r = read(STDIN_FILENO, &c, 1);
@@ -62,20 +74,24 @@ LineRead read_input_line(char* buffer) {
         }
         if (r == 0) {
             buffer[n] = '\0';
-            if (n == 0) {
+            if (n == 0 && !held_return) {
                 failed = true;
                 return LineRead::end;
             }
             return LineRead::ok;  // a last line without its newline
         }
         if (c == '\n') break;
-        if (n == LINE_LIMIT - 1) {
-            // The line does not fit: the rest of it is read and dropped, and
-            // the reading goes on with the next line.
-            buffer[0] = '\0';
-            skip_rest_of_line();
-            return LineRead::too_long;
+        if (held_return) {
+            // Not the line's end after all: the return is part of the line.
+            if (n == LINE_LIMIT - 1) return drop_overlong_line(buffer);
+            buffer[n++] = '\r';
+            held_return = false;
         }
+        if (c == '\r') {
+            held_return = true;
+            continue;
+        }
+        if (n == LINE_LIMIT - 1) return drop_overlong_line(buffer);
         buffer[n++] = c;
     }
     buffer[n] = '\0';

@@ -29,9 +29,10 @@ extern bool stop_at_end_of_input;
 bool input_waiting();
 
 // Line input shared by the command loop and the polls. Reads straight from
-// the descriptor, so no line sits in a private buffer. A line longer than
-// 65533 characters is read to its end and given back as `too_long`, with an
-// empty buffer; the next read starts at the line after it.
+// the descriptor, so no line sits in a private buffer. One carriage return
+// just before the line's end ("\r\n") is dropped. A line longer than 65533
+// characters is read to its end and given back as `too_long`, with an empty
+// buffer; the next read starts at the line after it.
 enum class LineRead { ok, end, too_long };
 inline constexpr int LINE_LIMIT = 65534;  // at most 65533 characters are kept
 LineRead read_input_line(char* buffer);

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"unknown_promotion_letter", fen_line("4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8x"), 0, 1,
                     "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", {}},
         HostileCase{"tab_inside_move_list", "position startpos moves e2e4\te7e5\n", 0, 2, START_FEN, {}},
-        HostileCase{"carriage_return_after_move", "position startpos moves e2e4\r\n", 0, 1, START_FEN, {}},
+        HostileCase{"carriage_return_after_move", "position startpos moves e2e4\r\n", 0, 0, START_FEN, {"e2e4"}},
+        HostileCase{"carriage_return_inside_move_list", "position startpos moves e2e4\re7e5\r\n", 0, 2, START_FEN, {}},
         // Placements outside the board or out of reach of a game: the line is
         // refused and the position before it stays, side to move included.
         HostileCase{"first_row_too_long", refused("rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), 1, 0,
@@ -186,6 +187,11 @@ TEST_P(LineLength, OverlongLineIsAnUnknownCommand) {
 }
 
 std::string padded(const std::string& head, std::size_t length) { return head + std::string(length - head.size(), 'x'); }
+// A line of `length` characters that sets the position after e2e4.
+std::string e2e4_line(std::size_t length) {
+    const std::string head = "position startpos moves e2e4";
+    return head + std::string(length - head.size(), ' ');
+}
 
 const std::string UNKNOWN = "WARNING ! Unknown command\n";
 
@@ -207,7 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A last line without its newline is dropped the same way.
         LengthCase{"too_long_at_end_of_input", "isready\n" + std::string(65534, 'x'), READYOK + UNKNOWN},
         LengthCase{"longest_go_line", "position startpos\n" + padded("go depth 0 ", 65533) + "\nisready\n",
-                   "bestmove b1a3\n" + std::string(READYOK)}),
+                   "bestmove b1a3\n" + std::string(READYOK)},
+        // The carriage return of a DOS line end does not count.
+        LengthCase{"longest_line_with_carriage_return", "position startpos\n" + e2e4_line(65533) + "\r\ngo depth 0\n",
+                   "bestmove b8a6\n"},
+        LengthCase{"one_too_long_with_carriage_return",
+                   "position startpos\n" + e2e4_line(65534) + "\r\ngo depth 0\n", UNKNOWN + "bestmove b1a3\n"},
+        LengthCase{"longest_line_with_carriage_return_inside",
+                   "position startpos\n" + e2e4_line(65533) + "\rx\ngo depth 0\n", UNKNOWN + "bestmove b1a3\n"}),
     CaseName());
 
 // An overlong line that arrives while a search polls is dropped silently,

@@ -148,6 +148,27 @@ TEST(SearchInterruption, QuitEndsTheProcessWithoutAnswer) {
     EXPECT_EQ(count_lines(session.transcript() + rest, "bestmove"), 0) << rest;
 }
 
+// An interface that ends its lines with "\r\n" is heard during a search as
+// at the top level.
+TEST(SearchInterruption, LinesEndedWithCarriageReturnsAreHeard) {
+    {
+        Session session(KIWIPETE);
+        session.start("go infinite");
+        session.send("isready\r");
+        bool ready = false;
+        session.read_until("readyok", prompt() + 5, &ready);
+        EXPECT_TRUE(ready) << "isready\\r during the search";
+        session.send("stop\r");
+        EXPECT_LT(session.expect_bestmove(prompt() + 5), prompt());
+    }
+    Session session(BLACK_TO_MOVE);
+    session.start("go infinite");
+    const auto sent = Clock::now();
+    session.send("quit\r");
+    EXPECT_EQ(session.child().wait_exit(prompt() + 5), 1);
+    EXPECT_LT(seconds_since(sent), prompt());
+}
+
 // "isready" during a search is answered at once with the full reply and the
 // search goes on; other lines read meanwhile are dropped, so the position
 // sent during the search is not the one searched afterwards.

@@ -52,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"last_line_without_newline", "isready\nisready", times(2, READYOK), 0},
         LoopCase{"uci_with_trailing_blank", "uci \n", WARNING, 0},
         LoopCase{"uci_in_capitals", "UCI\n", WARNING, 0},
-        LoopCase{"isready_with_carriage_return", "isready\r\n", WARNING, 0},
+        // One carriage return before the line end is the DOS way of ending a
+        // line, and dropped; any other stays part of the line.
+        LoopCase{"isready_with_carriage_return", "isready\r\n", READYOK, 0},
+        LoopCase{"handshake_with_carriage_returns", "uci\r\nisready\r\n", HANDSHAKE + std::string(READYOK), 0},
+        LoopCase{"quit_with_carriage_return", "quit\r\nisready\n", "", 1},
+        LoopCase{"carriage_return_at_end_of_input", "isready\r", READYOK, 0},
+        LoopCase{"two_carriage_returns", "isready\r\r\n", WARNING, 0},
+        LoopCase{"carriage_return_inside", "is\rready\n", WARNING, 0},
+        LoopCase{"blank_before_carriage_return", "isready \r\n", WARNING, 0},
         LoopCase{"isready_after_tab", "\tisready\n", WARNING, 0},
         LoopCase{"debug_without_blank", "debug\n", WARNING, 0},
         LoopCase{"empty_line", "\n", WARNING, 0},
@@ -201,6 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "b6a5"},
         PositionCase{"promotion_to_knight", "", "position fen " + PROMOTE + " moves a7a8n", 0, 0, PROMOTE, {"a7a8n"},
                      "b6a5"},
+        // A line ended the DOS way: the carriage return is no promotion letter
+        // and no part of a FEN field.
+        PositionCase{"move_before_carriage_return", "", "position startpos moves e2e4\r", 0, 0, START_FEN, {"e2e4"},
+                     "b8a6"},
+        PositionCase{"promotion_letter_before_carriage_return", "", "position fen " + PROMOTE + " moves a7a8n\r", 0, 0,
+                     PROMOTE, {"a7a8n"}, "b6a5"},
+        PositionCase{"fen_before_carriage_return", "", "position fen 4k3/8/8/8/8/8/8/4K2R b K - 0 1\r", 0, 0,
+                     "4k3/8/8/8/8/8/8/4K2R b K - 0 1", {}, "e8d7"},
         PositionCase{"promoted_queen_moves_on", "", "position fen " + PROMOTE + " moves a7a8q b6b5 a8h1", 0, 0,
                      PROMOTE, {"a7a8q", "b6b5", "a8h1"}, "b5a4"},
         PositionCase{"promoted_rook_cannot_move_diagonally", "", "position fen " + PROMOTE + " moves a7a8r b6b5 a8h1",
