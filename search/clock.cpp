@@ -13,6 +13,10 @@ std::uint64_t node_limit = 0;
 std::uint32_t nodes_to_next_check = 0xFFFFFFFFu;
 
 namespace {
+std::int64_t held_deadline = 0;  // the deadline while the driver holds it back
+}  // namespace
+
+namespace {
 
 constexpr double HARD_LIMIT_BUDGETS = 50.0;
 constexpr double BUDGET_DIVISOR = 3.0;
@@ -60,8 +64,15 @@ std::uint32_t next_check(std::uint64_t counted) {
 
 TimeAllocation allocate_time(std::uint8_t colour_move, std::uint16_t history_count, const GoParameters& p) {
     TimeAllocation a{TIMED_DEPTH_LIMIT, -1.0, 0.0, false, 0.0, p.nodes, false};
-    const double own_time = colour_move == 1 ? p.wtime : p.btime;
-    const double own_inc = colour_move == 1 ? p.winc : p.binc;
+    // An interface sends a remaining time below zero when the engine has
+    // overstepped by a little: it has none left, but the clock still rules.
+    // No time and no increment count below zero, so no budget of a clock
+    // comes out as the -1.0 of "no budget".
+    const bool own_given = colour_move == 1 ? p.wtime_given : p.btime_given;
+    double own_time = colour_move == 1 ? p.wtime : p.btime;
+    if (own_given && own_time < 0.0) own_time = 0.0;
+    double own_inc = colour_move == 1 ? p.winc : p.binc;
+    if (own_inc < 0.0) own_inc = 0.0;
     bool timed = true;
     if (p.depth != -1) {
         a.depth_limit = std::uint8_t(p.depth);
@@ -70,15 +81,16 @@ TimeAllocation allocate_time(std::uint8_t colour_move, std::uint16_t history_cou
         timed = false;
         a.unbounded = true;
     } else if (p.movetime != -1.0) {
-        a.search_budget = p.movetime;
+        const double movetime = p.movetime < 0.0 ? 0.0 : p.movetime;  // none left
+        a.search_budget = movetime;
         a.wall_capped = true;
-        a.wall_cap = p.movetime - MOVETIME_MARGIN;
-        if (a.wall_cap < p.movetime * MOVETIME_FLOOR) a.wall_cap = p.movetime * MOVETIME_FLOOR;
+        a.wall_cap = movetime - MOVETIME_MARGIN;
+        if (a.wall_cap < movetime * MOVETIME_FLOOR) a.wall_cap = movetime * MOVETIME_FLOOR;
     } else if (p.movestogo != -1) {
         int n = p.movestogo;
         if (n < MIN_MOVES_TO_GO) n = MIN_MOVES_TO_GO;
         a.search_budget = own_inc + own_time / n;
-    } else if (p.wtime != -1.0 || p.btime != -1.0) {
+    } else if (p.wtime_given || p.btime_given) {
         int n = MOVES_LEFT_AT_START - history_count / 2;
         if (n < MIN_MOVES_LEFT) n = MIN_MOVES_LEFT;
         a.search_budget = own_inc + own_time / n;
@@ -89,7 +101,7 @@ TimeAllocation allocate_time(std::uint8_t colour_move, std::uint16_t history_cou
     }
     if (timed && a.search_budget != -1.0) a.search_budget /= BUDGET_DIVISOR;
     a.time_limit = HARD_LIMIT_BUDGETS * a.search_budget;
-    if (timed && p.movetime == -1.0 && own_time >= 0.0) {
+    if (timed && p.movetime == -1.0 && own_given) {
         a.wall_capped = true;
         double cap = own_time * CLOCK_SHARE + own_inc * INCREMENT_SHARE;
         if (cap > own_time * CLOCK_CEILING) cap = own_time * CLOCK_CEILING;
@@ -122,7 +134,20 @@ void start_search_clock(const TimeAllocation& a, std::int64_t read_at) {
     nodes_to_next_check = next_check(0);
 }
 
+void hold_wall_deadline() {
+    held_deadline = wall_deadline;
+    wall_deadline = 0;
+}
+
+void release_wall_deadline() {
+    wall_deadline = held_deadline;
+    held_deadline = 0;
+    // The checks so far were spaced for the node limit alone.
+    if (wall_deadline && nodes_to_next_check > WALL_CHECK_NODES) nodes_to_next_check = WALL_CHECK_NODES;
+}
+
 void end_search_clock() {
+    held_deadline = 0;
     wall_deadline = 0;
     node_limit = 0;
     nodes_to_next_check = NEVER;

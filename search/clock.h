@@ -15,7 +15,10 @@
 //   given only by a clock or a "movetime", and it is checked before every
 //   depth and every WALL_CHECK_NODES node entries, so a tree that ends mostly
 //   in the table, a repetition or a mate is stopped as soon as one that
-//   reaches the horizon.
+//   reaches the horizon. The first depth is exempt: it always completes (it
+//   takes well under a millisecond), so even a clock at zero or below gets
+//   a searched move. A clock is in force whenever the side to move's time
+//   is given, whatever its value; a time below zero counts as zero.
 // The node limit of "go nodes" counts the nodes as the reports do (legal
 // moves made at the root and in the node searches, over every depth of the
 // "go") and stops the search at the first node entered once it is reached,
@@ -25,10 +28,12 @@
 #include <cstdint>
 
 // The limits of a "go" line; a time is in seconds, and -1 (or -1.0) means
-// "not given".
+// "not given", except for the clocks, which say whether they were given
+// (an interface may send any remaining time, -1000 ms included).
 struct GoParameters {
     std::int8_t depth = -1;
     double wtime = -1.0, btime = -1.0;
+    bool wtime_given = false, btime_given = false;
     double winc = 0.0, binc = 0.0;
     std::int8_t movestogo = -1;
     double movetime = -1.0;
@@ -67,6 +72,11 @@ double time_elapsed();  // seconds from time_start to time_now, at least 0.01
 // is the wall clock when the "go" line was read.
 void start_search_clock(const TimeAllocation& a, std::int64_t read_at);
 void end_search_clock();
+// The driver holds the wall deadline back while the first depth runs, so
+// that a clock already run out still gets a searched move, and gives it
+// back after that depth.
+void hold_wall_deadline();
+void release_wall_deadline();
 
 // The deadline (microseconds on the wall clock, 0: none) and node limit of
 // the running search.

@@ -5,10 +5,11 @@
 // The deepening ends at the first of: the depth limit; 50 depths; a mate
 // score; a depth from the fourth on that took longer than the processor-time
 // budget; the wall deadline or the node limit, which also stop a running
-// depth (search/clock.h); the hard limit per depth, "stop", or the end of
-// input when nothing else would end it, seen by the input polls
-// (search/interrupt.h). "quit" ends the process from a poll. A depth cut short
-// keeps its move only where adopt_stopped_depth says so.
+// depth (search/clock.h; the deadline from the second depth on); the hard
+// limit per depth, "stop", or the end of input when nothing else would end
+// it, seen by the input polls (search/interrupt.h). "quit" ends the process
+// from a poll. A depth cut short keeps its move only where
+// adopt_stopped_depth says so.
 #include <cstdio>
 
 #include "board/attacks.h"
@@ -120,14 +121,18 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
         bool mate = false;
         for (std::uint8_t d = 1;; ++d) {
             if (mate || d > MAX_ITERATIONS || stop_search == 1) break;
-            // No new depth once the interface's time or the node limit is used up.
-            if (limit_reached()) break;
+            // No new depth once the interface's time or the node limit is used
+            // up; the first depth always runs, so that a clock run out still
+            // gets a searched move (a node limit stops it all the same).
+            if (d > 1 && limit_reached()) break;
             root_move_count = 0;
             node_count = 0;
             searched = true;
             time_start = processor_clock();
+            if (d == 1) hold_wall_deadline();
             int best = board.colour_move == 1 ? white_root_search(board, root_list, d, reports)
                                               : black_root_search(board, root_list, d, reports);
+            if (d == 1) release_wall_deadline();
             time_now = processor_clock();
             const std::uint64_t nodes = root_move_count + node_count;
             search_total_nodes += nodes;

@@ -122,10 +122,14 @@ GoLine parse_go(const char* line) {
                 p.nodes = n > 0 ? std::uint64_t(n) : 0;
             } else {
                 const std::int32_t v = to_int32(value);
+                auto set_clock = [v](double& time, bool& given) {
+                    time = v / 1000.0;
+                    given = true;
+                };
                 if (is_word(token, "depth")) p.depth = std::int8_t(std::uint8_t(v & 0xFF));
                 else if (is_word(token, "movestogo")) p.movestogo = std::int8_t(std::uint8_t(v & 0xFF));
-                else if (is_word(token, "wtime")) p.wtime = v / 1000.0;
-                else if (is_word(token, "btime")) p.btime = v / 1000.0;
+                else if (is_word(token, "wtime")) set_clock(p.wtime, p.wtime_given);
+                else if (is_word(token, "btime")) set_clock(p.btime, p.btime_given);
                 else if (is_word(token, "winc")) p.winc = v / 1000.0;
                 else if (is_word(token, "binc")) p.binc = v / 1000.0;
                 else p.movetime = v / 1000.0;

@@ -66,6 +66,18 @@ const AllocationCase allocation_cases[] = {
      0.0492 + 0.05},
     {"CapAtMostHalfTheClock", "go wtime 100 btime 100 winc 1000 binc 1000", 1, 0, 50, (1.0 + 0.1 / 80) / 3.0, 0.05},
     {"EmptyClockNoTime", "go wtime 0 btime 1000", 1, 0, 50, 0.0, 0.0},
+    // A remaining time below zero (an interface's answer to a few
+    // milliseconds overstepped) is no time, never "no clock"; no increment
+    // counts below zero either.
+    {"OversteppedClock", "go wtime -240000 btime 1000", 1, 0, 50, 0.0, 0.0},
+    {"OversteppedClockMovestogo", "go wtime -12000 movestogo 4", 1, 0, 50, 0.0, 0.0},
+    {"ClockOfMinus1000IsGiven", "go wtime -1000", 1, 0, 50, 0.0, 0.0},
+    {"OversteppedBlackClock", "go wtime 5000 btime -30 winc 100 binc 100", 0, 0, 50, 0.1 / 3.0, 0.0},
+    {"IncrementOnEmptyClock", "go wtime 0 winc 400", 1, 0, 50, 0.4 / 3.0, 0.0},
+    {"NegativeIncrement", "go wtime 60000 winc -3000", 1, 0, 50, (0.0 + 60.0 / 80) / 3.0, 6.0},
+    {"NegativeIncrementWithoutOwnTime", "go btime 5000 winc -2750 movestogo 4", 1, 0, 50, (0.0 + -1.0 / 4) / 3.0,
+     NONE},
+    {"NegativeMovetime", "go movetime -3000", 1, 0, 50, 0.0, 0.0},
     {"NoLimits", "go", 1, 0, 255, NONE, NONE},
     {"GoFollowedByLetters", "goal depth 4", 1, 0, 4, NONE, NONE},
     {"RunsOfBlanks", "go   depth    6  ", 1, 0, 6, NONE, NONE},
@@ -115,6 +127,31 @@ TEST_P(TimeAllocationTable, DepthBudgetHardLimitWallCapAndNodes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeAllocationTable, testing::ValuesIn(allocation_cases), CaseName());
 
+// Whatever the numbers of a clock line, its budget is never the -1.0 that
+// means "no budget", and a clock given for the side to move always caps the
+// search's wall time.
+TEST(TimeAllocation, AClockAlwaysBoundsTheMove) {
+    const char* const times[] = {"-999999999999", "-240000", "-12000", "-3000", "-1000", "-1", "0", "1", "1000"};
+    const char* const increments[] = {"", " winc -3000 binc -3000", " winc -2750 binc -2750", " winc 0 binc 0",
+                                      " winc 1000 binc 1000"};
+    const char* const moves_to_go[] = {"", " movestogo 1", " movestogo 4", " movestogo 12", " movestogo 40"};
+    for (const std::uint8_t colour : {std::uint8_t(1), std::uint8_t(0)})
+        for (const char* own : times)
+            for (const char* inc : increments)
+                for (const char* mtg : moves_to_go)
+                    for (const bool other_given : {false, true}) {
+                        const std::string clock = colour == 1 ? "wtime " : "btime ";
+                        const std::string other = colour == 1 ? " btime 1000" : " wtime 1000";
+                        const std::string line = "go " + clock + own + (other_given ? other : "") + inc + mtg;
+                        const TimeAllocation a = allocate_time(colour, 0, parse_go(line.c_str()));
+                        EXPECT_NE(a.search_budget, -1.0) << line;
+                        EXPECT_GE(a.search_budget, 0.0) << line;
+                        EXPECT_TRUE(a.wall_capped) << line;
+                        EXPECT_GE(a.wall_cap, 0.0) << line;
+                        EXPECT_FALSE(a.unbounded) << line;
+                    }
+}
+
 // Only a search that nothing but the interface can end stops at the end of
 // its input.
 TEST(TimeAllocation, UnboundedOnlyWithoutAnyLimit) {
@@ -146,6 +183,13 @@ TEST(GoParameters, ConvertsMillisecondsAndKeepsDefaults) {
     EXPECT_EQ(p.movestogo, 44);
     EXPECT_DOUBLE_EQ(p.movetime, 0.042);
     EXPECT_TRUE(p.infinite);
+
+    EXPECT_FALSE(none.wtime_given);
+    EXPECT_FALSE(none.btime_given);
+    EXPECT_TRUE(p.wtime_given);
+    EXPECT_TRUE(p.btime_given);
+    EXPECT_TRUE(parse_go("go wtime -1000").wtime_given) << "-1000 ms is a time like any other";
+    EXPECT_FALSE(parse_go("go btime 5 wtime").wtime_given) << "a keyword without its value gives nothing";
 
     EXPECT_DOUBLE_EQ(parse_go("go wtime -500").wtime, -0.5);
     EXPECT_DOUBLE_EQ(parse_go("go wtime +500").wtime, 0.5);

@@ -330,17 +330,58 @@ TEST_P(InstantAnswer, NamesThisMove) {
     EXPECT_EQ(status, 0);
 }
 
-// A clock already run out leaves no time for a first depth: the answer is
-// the first legal move of this position, never the line of an earlier search.
+// A clock already run out still gets the first depth searched, and no more:
+// the answer is that depth's move in this position, never the line of an
+// earlier search.
 TEST(InstantAnswer, NoTimeLeftNeverRepeatsAnEarlierSearch) {
     int status = -2;
     const std::string out =
         run_engine("uci\nposition startpos moves e2e4\ngo depth 3\nposition startpos\ngo wtime 0 btime 1000\n", &status, 60);
     const std::vector<std::string> moves = bestmoves(out);
     ASSERT_EQ(moves.size(), 2u) << out;
-    EXPECT_EQ(moves[1], "b1a3") << out;
+    const std::string depth_one = run_engine("uci\nposition startpos\ngo depth 1\n");
+    EXPECT_EQ(moves[1], last_bestmove(depth_one)) << out;
+    const std::string second = out.substr(out.find("bestmove "));
+    EXPECT_EQ(count_lines(second, "info  nps"), 1) << second;
     EXPECT_EQ(status, 0);
 }
+
+// Whatever the remaining time of the side to move, zero or below included,
+// the clock ends the search: with the input held open, the answer comes at
+// once, after the first depth, and is legal.
+struct RunOutClock {
+    const char* name;
+    std::string fen;
+    const char* go;
+};
+
+void PrintTo(const RunOutClock& c, std::ostream* out) { *out << c.go; }
+
+class ClockRunOut : public testing::TestWithParam<RunOutClock> {};
+
+TEST_P(ClockRunOut, EndsTheSearchAfterTheFirstDepth) {
+    const RunOutClock& c = GetParam();
+    Session session(c.fen);
+    const auto sent = Clock::now();
+    session.send(c.go);
+    session.expect_bestmove(prompt() + 10);
+    EXPECT_LT(seconds_since(sent), prompt()) << c.go;
+    EXPECT_EQ(count_lines(session.transcript(), "info  nps"), 1) << session.transcript();
+    session.child().close_input();
+    EXPECT_EQ(session.child().wait_exit(10), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ClockRunOut,
+    testing::Values(RunOutClock{"budget_of_minus_one", START_FEN, "go wtime -240000 btime 1000"},
+                    RunOutClock{"budget_of_minus_one_moves_to_go", START_FEN, "go wtime -12000 movestogo 4"},
+                    RunOutClock{"minus_1000", START_FEN, "go wtime -1000 btime 60000"},
+                    RunOutClock{"zero", KIWIPETE, "go wtime 0 btime 0"},
+                    RunOutClock{"zero_with_increment", KIWIPETE, "go wtime 0 btime 0 winc 500 binc 500"},
+                    RunOutClock{"black_overstepped", BLACK_TO_MOVE, "go wtime 60000 btime -5 winc 1000 binc 1000"},
+                    RunOutClock{"negative_increment", START_FEN, "go wtime 0 winc -3000"},
+                    RunOutClock{"most_negative", BLACK_TO_MOVE, "go btime -99999999999999999999 movestogo 1"}),
+    CaseName());
 
 const std::string MATED = "position startpos moves f2f3 e7e5 g2g4 d8h4\n";
 const std::string STALEMATE = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\n";
