@@ -16,14 +16,15 @@ namespace {
 constexpr std::uint8_t LAST_AGE_BEFORE_WRAP = 250;
 
 // Leading digits with an optional sign; anything else gives 0. Saturates
-// at +-`bound`, the same number in both builds.
+// at +-`bound`, the same number in both builds, however many digits follow:
+// a digit that would carry the value past the bound leaves it at the bound.
 std::int64_t to_integer(const char* s, std::int64_t bound) {
     bool negative = false;
     if (*s == '+' || *s == '-') negative = *s++ == '-';
     std::int64_t v = 0;
     for (; *s >= '0' && *s <= '9'; ++s) {
-        v = v * 10 + (*s - '0');
-        if (v > bound) v = bound;
+        const int digit = *s - '0';
+        v = v > (bound - digit) / 10 ? bound : v * 10 + digit;
     }
     return negative ? -v : v;
 }
@@ -34,6 +35,7 @@ std::int32_t to_int32(const char* s) {
     return std::int32_t(v > 2147483647LL ? 2147483647LL : v);
 }
 
+// Node limits from 2^62 on are beyond any search: they are no limit.
 constexpr std::int64_t MOST_NODES = std::int64_t(1) << 62;
 
 bool is_word(const char* token, const char* word) { return std::strcmp(token, word) == 0; }
@@ -119,7 +121,7 @@ GoLine parse_go(const char* line) {
             if (!value) break;  // a keyword at the end of the line keeps its default
             if (is_word(token, "nodes")) {
                 const std::int64_t n = to_integer(value, MOST_NODES);
-                p.nodes = n > 0 ? std::uint64_t(n) : 0;
+                p.nodes = n > 0 && n < MOST_NODES ? std::uint64_t(n) : 0;
             } else {
                 const std::int32_t v = to_int32(value);
                 auto set_clock = [v](double& time, bool& given) {

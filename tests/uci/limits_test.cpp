@@ -130,6 +130,19 @@ TEST(NodeLimitWithDepth, NoNumberZeroOrNegativeIsNoLimit) {
         EXPECT_EQ(mask_nps(search(START_FEN, go)), plain) << go;
 }
 
+// Numbers too large for any limit saturate (the sanitizer build would stop
+// on an overflow): a node count from 2^62 on, 2^64 + 500 and thirty digits
+// included, is no limit, and the search runs to its depth as without it.
+TEST(NodeLimitWithDepth, HugeNumbersSaturate) {
+    const std::string plain = mask_nps(search(START_FEN, "go depth 5"));
+    for (const char* go : {"go nodes 18446744073709552116 depth 5", "go nodes 99999999999999999999 depth 5",
+                           "go nodes 123456789012345678901234567890 depth 5", "go nodes 4611686018427387904 depth 5",
+                           "go depth 5 movestogo 999999999999999999999999999999",
+                           "go depth 5 wtime 999999999999999999999999999999 btime -999999999999999999999999999999",
+                           "go depth 5 winc 999999999999999999999999999999 movetime -999999999999999999999999999999"})
+        EXPECT_EQ(mask_nps(search(START_FEN, go)), plain) << go;
+}
+
 // ---------------------------------------------------------------------------
 // go searchmoves
 
