@@ -24,9 +24,13 @@ std::uint64_t divide(T_Bitboard& board, int depth) {
     return total;
 }
 
+// Each ply of the count holds one move list (about 2 KB) on the stack; 100
+// plies fit any stack, and no count that deep could ever finish.
+constexpr int MAX_DEPTH = 100;
+
 constexpr const char* usage =
     "usage: perft DEPTH FEN [--divide]\n"
-    "  DEPTH     a whole number from 1 up\n"
+    "  DEPTH     a whole number from 1 to 100\n"
     "  FEN       the position, as one quoted word or as its separate fields\n"
     "  --divide  first print each legal move with its own count\n"
     "The count is the last line of standard output; time and speed go to standard error.\n";
@@ -38,8 +42,10 @@ int main(int argc, char** argv) {
         if (asks_for_help(argv[i])) return show_usage(usage);
     if (argc < 2) return refuse("perft", "no depth given", usage);
     int depth = 0;
-    if (!read_positive_int(argv[1], depth))
-        return refuse("perft", std::string("the depth must be a whole number from 1 up: ") + argv[1], usage);
+    if (!read_positive_int(argv[1], depth) || depth > MAX_DEPTH)
+        return refuse("perft", std::string("the depth must be a whole number from 1 to ") + std::to_string(MAX_DEPTH) +
+                                   ": " + argv[1],
+                      usage);
     bool split = false;
     std::string fen = "fen";
     for (int i = 2; i < argc; ++i) {

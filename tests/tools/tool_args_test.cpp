@@ -58,6 +58,10 @@ TEST(ToolArguments, PerftRefusesBadArguments) {
         {"trailing letters", {"3x", start_fen}, "whole number"},
         {"plus sign", {"+3", start_fen}, "whole number"},
         {"too large", {"99999999999", start_fen}, "whole number"},
+        // Deeper than the count's stack can hold (one move list a ply).
+        {"beyond the stack", {"10000", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"}, "from 1 to 100: 10000"},
+        {"one beyond the maximum", {"101", start_fen}, "from 1 to 100: 101"},
+        {"largest int", {"2147483647", start_fen}, "from 1 to 100"},
         {"empty depth", {"", start_fen}, "whole number"},
         {"no position", {"3"}, "no position"},
         {"only the flag", {"3", "--divide"}, "no position"},
@@ -111,6 +115,16 @@ TEST(ToolArguments, PerftCountIsTheLastLineOfStandardOutput) {
         EXPECT_EQ(run.out, "8902\n");
         EXPECT_EQ(run.err.rfind("time ", 0), 0u) << run.err;
     }
+}
+
+// The deepest count allowed runs; its usage names the maximum. (A mated
+// position has no move path of any depth.)
+TEST(ToolArguments, PerftTakesDepthsUpToItsMaximum) {
+    const ToolRun mated = run_tool(perft_binary, {"100", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3"});
+    EXPECT_EQ(mated.status, 0) << mated.err;
+    EXPECT_EQ(mated.out, "0\n");
+    const ToolRun help = run_tool(perft_binary, {"--help"});
+    EXPECT_NE(help.out.find("DEPTH     a whole number from 1 to 100\n"), std::string::npos) << help.out;
 }
 
 TEST(ToolArguments, PerftDivideListsEachMoveBeforeTheTotal) {
