@@ -230,9 +230,8 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     }
 
     // All moves, in order: table move, best capture, killers, other captures, quiet moves.
-    T_move_list list;
-    DeferredQuiets deferred;
-    order_node_moves<C>(board, list, ply, key, deferred);
+    MovePicker<C> picker(board, hash_move_of(key), ply);
+    const T_move_list& list = picker.list();
     const int late_move_start = int(list.capture_count) + 2;
 
     int best = W::worst;
@@ -249,7 +248,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     const bool mover_attacked = Exact ? in_check != 0 : king_attacked<C>(board) != 0;
     CheckFilter<C> checks;
     build_check_filter<C>(board, mover_attacked, !Exact && king_attacked<Side<C>::them>(board), checks);
-    for (std::uint8_t i = 0; reach_node_move<C>(board, list, ply, deferred, i); ++i) {
+    for (std::uint8_t i; picker.next(board, i);) {
         if (mover_attacked && checks.cannot_evade(list.moves[i])) continue;
         make_move<C>(i, undo, list.moves, board);
         // The child's key first, so that its table entry is on its way while

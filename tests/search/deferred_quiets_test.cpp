@@ -1,9 +1,11 @@
-// The node's move order with quiet moves generated only when reached: the
-// validity test of a single quiet move, and the order itself, which must be
-// the order of the full list for every table move and pair of killers.
+// The node's move picker, which generates quiet moves only when the loop
+// reaches them: the validity test of a single quiet move, and the order
+// itself, which must be the order of the full list for every table move and
+// pair of killers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "search/ordering.h"
 #include "search/tt.h"
 #include "support/board_support.h"
+#include "support/case_name.h"
 #include "uci/report.h"
 
 namespace {
@@ -76,21 +79,31 @@ std::vector<Move> full_order(const T_Bitboard& board, std::uint8_t ply, std::uin
     return std::vector<Move>(list.moves, list.moves + list.move_count);
 }
 
-// The order the node search visits, through the same steps: the waiting
-// killers and captures placed, and the rest of the quiet moves generated,
-// when the loop gets to them.
-std::vector<Move> deferred_order(const T_Bitboard& board, std::uint8_t ply, std::uint64_t key, std::size_t& front) {
-    T_move_list list;
-    DeferredQuiets deferred;
+// The order the node search visits: the moves its picker gives, one after
+// another. Also checks that the picker's stages only advance, and that it
+// ends its list in the last one.
+template <Colour C> std::vector<Move> picked_order(const T_Bitboard& board, std::uint8_t ply, std::uint64_t key,
+                                                   std::size_t& front) {
+    MovePicker<C> picker(board, hash_move_of(key), ply);
     std::vector<Move> order;
-    if (board.colour_move == 1) order_node_moves<Colour::white>(board, list, ply, key, deferred);
-    else order_node_moves<Colour::black>(board, list, ply, key, deferred);
-    front = list.move_count;
-    for (unsigned i = 0; board.colour_move == 1 ? reach_node_move<Colour::white>(board, list, ply, deferred, i)
-                                                : reach_node_move<Colour::black>(board, list, ply, deferred, i);
-         ++i)
-        order.push_back(list.moves[i]);
+    front = picker.list().move_count;
+    PickStage stage = picker.stage();
+    for (std::uint8_t i; picker.next(board, i);) {
+        EXPECT_EQ(unsigned(i), order.size()) << "the picker gives the list's entries in turn";
+        EXPECT_GE(int(picker.stage()), int(stage)) << "a stage came back";
+        stage = picker.stage();
+        order.push_back(picker.list().moves[i]);
+    }
+    EXPECT_EQ(int(picker.stage()), int(PickStage::Done));
+    EXPECT_EQ(std::size_t(picker.list().move_count), order.size());
+    std::uint8_t i = 0;
+    EXPECT_FALSE(picker.next(board, i)) << "the list stays ended";
     return order;
+}
+
+std::vector<Move> deferred_order(const T_Bitboard& board, std::uint8_t ply, std::uint64_t key, std::size_t& front) {
+    return board.colour_move == 1 ? picked_order<Colour::white>(board, ply, key, front)
+                                  : picked_order<Colour::black>(board, ply, key, front);
 }
 
 class NodeOrder : public testing::Test {
@@ -183,5 +196,85 @@ TEST_F(NodeOrder, SecondKillerBehindTheFirstQuietMoveWhenTheFirstIsAbsent) {
     EXPECT_EQ(order[1], quiet.back());
     EXPECT_EQ(order, full_order(b, ply, b.hash_key));
 }
+
+
+// Which moves stand in the list before the loop asks for any, and which
+// step the picker waits for: the quiet moves are generated only when the
+// loop reaches them, and behind a leading capture the killers wait too.
+// Moves are named by their place in the full list.
+enum class Pick { none, first_capture, first_quiet, second_quiet, last_quiet, foreign };
+
+struct PickerStageCase {
+    const char* name;
+    const char* fen;
+    Pick table, killer_1, killer_2;
+    PickStage stage;  // before the first move
+    int quiet_front;  // quiet moves in the list before the first move; -1: all of them
+};
+
+void PrintTo(const PickerStageCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const en_passant_fen = "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1";
+
+const PickerStageCase picker_stage_cases[] = {
+    {"QuietFirstKillerAloneInFront", start_fen, Pick::none, Pick::first_quiet, Pick::second_quiet,
+     PickStage::SecondKiller, 1},
+    {"NoKillersNothingInFront", start_fen, Pick::none, Pick::none, Pick::none, PickStage::QuietMoves, 0},
+    {"SecondKillerAloneNeedsTheWholeList", start_fen, Pick::none, Pick::foreign, Pick::second_quiet,
+     PickStage::Done, -1},
+    {"LeadingCaptureKeepsTheKillersWaiting", en_passant_fen, Pick::none, Pick::first_quiet, Pick::second_quiet,
+     PickStage::FirstKiller, 0},
+    {"TableMovePlacesTheKillersAtOnce", en_passant_fen, Pick::last_quiet, Pick::first_quiet, Pick::second_quiet,
+     PickStage::QuietMoves, 3},
+    {"CaptureAsTableMove", en_passant_fen, Pick::first_capture, Pick::first_quiet, Pick::none,
+     PickStage::QuietMoves, 1},
+};
+
+class PickerStage : public NodeOrder, public testing::WithParamInterface<PickerStageCase> {};
+
+TEST_P(PickerStage, WaitsForTheLoopWhereItCan) {
+    const PickerStageCase& c = GetParam();
+    const T_Bitboard b = load_position(c.fen);
+    const T_move_list full = full_list(b);
+    const unsigned k = full.capture_count, n = full.move_count;
+    ASSERT_GE(n, k + 2);
+    const auto move_of = [&](Pick p) -> Move {
+        switch (p) {
+        case Pick::none: return 0;
+        case Pick::first_capture: return full.moves[0];
+        case Pick::first_quiet: return full.moves[k];
+        case Pick::second_quiet: return full.moves[k + 1];
+        case Pick::last_quiet: return full.moves[n - 1];
+        case Pick::foreign: return make_move_word(QUEEN, QUIET, D1, D1 + 24, 0);
+        }
+        return 0;
+    };
+    const std::uint8_t ply = 2;
+    killer_1[ply] = move_of(c.killer_1);
+    killer_2[ply] = move_of(c.killer_2);
+    set_table_move(b.hash_key, move_of(c.table));
+
+    MovePicker<Colour::white> picker(b, hash_move_of(b.hash_key), ply);
+    EXPECT_EQ(int(picker.stage()), int(c.stage));
+    EXPECT_EQ(int(picker.list().capture_count), int(k));
+    EXPECT_EQ(int(picker.list().move_count), c.quiet_front < 0 ? int(n) : int(k) + c.quiet_front);
+    std::uint8_t i = 0;
+    ASSERT_TRUE(picker.next(b, i));
+    EXPECT_EQ(int(i), 0);
+    if (c.stage == PickStage::FirstKiller) {
+        // The first killer comes in when the loop goes past the capture.
+        EXPECT_EQ(int(picker.stage()), int(PickStage::FirstKiller));
+        EXPECT_EQ(int(picker.list().move_count), int(k));
+        ASSERT_TRUE(picker.next(b, i));
+        EXPECT_EQ(int(picker.stage()), int(PickStage::SecondKiller));
+        EXPECT_EQ(int(picker.list().move_count), int(k) + 1);
+        EXPECT_EQ(picker.list().moves[1], killer_1[ply]);
+    }
+    std::size_t front = 0;
+    EXPECT_EQ(deferred_order(b, ply, b.hash_key, front), full_order(b, ply, b.hash_key));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PickerStage, testing::ValuesIn(picker_stage_cases), CaseName());
 
 }  // namespace
