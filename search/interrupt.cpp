@@ -14,6 +14,7 @@
 std::uint8_t stop_search = 0;
 std::uint16_t poll_count = 0;
 bool stop_at_end_of_input = false;
+void (*answer_isready)() = nullptr;
 
 namespace {
 bool failed = false;
@@ -111,8 +112,7 @@ void poll_input() {
         } else if (std::strcmp(poll_line, "stop") == 0) {
             stop_search = 1;
         } else if (std::strcmp(poll_line, "isready") == 0) {
-            std::fputs("readyok \n\n", stdout);
-            std::fflush(stdout);
+            if (answer_isready) answer_isready();
         }
     }
     update_time_now();

@@ -26,6 +26,10 @@ extern std::uint16_t poll_count;
 // neither a depth nor a time nor a node limit would otherwise never end).
 extern bool stop_at_end_of_input;
 
+// The answer to "isready" read by a poll: the front-end's own (the command
+// loop sets it), so that it reads as at the top level.
+extern void (*answer_isready)();
+
 bool input_waiting();
 
 // Line input shared by the command loop and the polls. Reads straight from

@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix and checks that DIR/bin holds the
-# four programs and nothing else. Run with -DBUILD=<build folder>.
+# four programs and `valdrik` (the 64-bit engine under its GUI name, the
+# same bytes as bin/engine) and nothing else. Run with -DBUILD=<build folder>.
 set(prefix "${BUILD}/install-check")
 file(REMOVE_RECURSE "${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}"
@@ -9,8 +10,20 @@ if(NOT status EQUAL 0)
 endif()
 file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
 list(SORT installed)
-set(expected bin/bench bin/engine bin/engine32 bin/perft)
+set(expected bin/bench bin/engine bin/engine32 bin/perft bin/valdrik)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}; expected: ${expected}")
+endif()
+file(SHA256 "${prefix}/bin/engine" engine_sum)
+file(SHA256 "${prefix}/bin/valdrik" valdrik_sum)
+if(NOT engine_sum STREQUAL valdrik_sum)
+  message(FATAL_ERROR "bin/valdrik is not the 64-bit engine")
+endif()
+if(IS_SYMLINK "${prefix}/bin/valdrik")
+  message(FATAL_ERROR "bin/valdrik is a link; a GUI that resolves it would start it as engine")
+endif()
+execute_process(COMMAND "${prefix}/bin/valdrik" --version OUTPUT_VARIABLE version RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT version MATCHES "^Valdrik [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+  message(FATAL_ERROR "bin/valdrik --version: status ${status}, output [${version}]")
 endif()
 file(REMOVE_RECURSE "${prefix}")

@@ -27,6 +27,7 @@ function(add_test_variant suffix)
     ENGINE_BIN="$<TARGET_FILE:engine${suffix}>"
     PERFT_BIN="$<TARGET_FILE:perft${suffix}>"
     BENCH_BIN="$<TARGET_FILE:bench${suffix}>"
+    ENGINE_VERSION="${PROJECT_VERSION}"
     TEST_VARIANT="${suffix}")
   add_dependencies(engine_tests${suffix} engine${suffix} perft${suffix} bench${suffix})
   set(label "${suffix}")
@@ -45,6 +46,6 @@ if(ENGINE_SANITIZE)
   add_test_variant("_asan" ${SAN_FLAGS})
 endif()
 
-# The install step puts exactly the four programs in DIR/bin.
-add_test(NAME Install.PutsTheFourProgramsInBin
+# The install step puts exactly the four programs and `valdrik` in DIR/bin.
+add_test(NAME Install.PutsTheProgramsInBin
          COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/tests/install_check.cmake)

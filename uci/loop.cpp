@@ -10,6 +10,7 @@
 #include "search/tt.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
+#include "uci/report.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void handshake() {
     uci_seen = true;
     create_hash_table(1);
     reset_table_memory();
-    say("uciok \n");
+    print_uciok();
 }
 
 // A "position" or "go" before any "uci" must not search on empty keys: draw
@@ -49,6 +50,7 @@ void ensure_keys() {
 }  // namespace
 
 int command_loop(T_Bitboard& board) {
+    answer_isready = print_readyok;
     for (;;) {
         const LineRead read = read_input_line(command_line);
         if (read == LineRead::end) return 0;
@@ -64,7 +66,7 @@ int command_loop(T_Bitboard& board) {
                 clear_hash_table();
             }
         } else if (!std::strcmp(line, "isready")) {
-            say("readyok \n\n");
+            print_readyok();
         } else if (begins_with(line, "position ")) {
             ensure_keys();
             set_position(board, line);

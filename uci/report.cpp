@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "search/clock.h"
 #include "search/score.h"
+#include "search/search.h"
 
+Dialect output_dialect = Dialect::plain;
 T_report_memory report_memory;
+std::int64_t (*report_clock)() = wall_clock;
 
 namespace {
 
@@ -54,7 +58,97 @@ void moves_of(Line& out, const T_PV& pv) {
     for (unsigned k = 0; k < pv.pv_length; ++k) out << pv.pv_moves[k] << " ";
 }
 
+// ---------------------------------------------------------------------------
+// The GUI dialect's lines.
+
+bool already_shown(const T_PV& pv, std::uint8_t depth, std::int32_t score) {
+    const T_shown_line& shown = report_memory.shown;
+    if (!shown.any || shown.depth != depth || shown.score != score || shown.length != pv.pv_length) return false;
+    for (unsigned k = 0; k < pv.pv_length; ++k)
+        if (shown.moves[k] != pv.pv_moves[k]) return false;
+    return true;
+}
+
+void remember_shown(const T_PV& pv, std::uint8_t depth, std::int32_t score) {
+    T_shown_line& shown = report_memory.shown;
+    shown.any = true;
+    shown.depth = depth;
+    shown.score = score;
+    shown.length = pv.pv_length;
+    for (unsigned k = 0; k < pv.pv_length; ++k) shown.moves[k] = pv.pv_moves[k];
+}
+
+// "info depth D seldepth L score ... nodes N nps M time T": the nodes are
+// the running total since "go", the time its milliseconds of wall clock,
+// and the speed their quotient.
+void gui_head(Line& out, std::uint8_t depth, unsigned length, std::int32_t mover, std::uint64_t nodes) {
+    std::int64_t ms = (report_clock() - report_memory.go_read_at) / 1000;
+    if (ms < 0) ms = 0;
+    const std::uint64_t per = std::uint64_t(ms > 0 ? ms : 1);
+    const std::int64_t nps = std::int64_t(nodes / per * 1000 + nodes % per * 1000 / per);
+    out << "info depth " << std::int64_t(depth) << " seldepth " << std::int64_t(length);
+    score_piece(out, mover, length);
+    out << " nodes " << std::int64_t(nodes) << " nps " << nps << " time " << ms;
+}
+
+// The line's moves after " pv", one blank between them and none at the end.
+void gui_moves(Line& out, const T_PV& pv) {
+    if (pv.pv_length == 0) return;
+    out << " pv";
+    for (unsigned k = 0; k < pv.pv_length; ++k) out << " " << pv.pv_moves[k];
+}
+
+std::int64_t magnitude(std::int32_t v) { return v < 0 ? -std::int64_t(v) : v; }
+
+void gui_info_pv(std::uint8_t white_to_move, const T_PV& pv, std::uint64_t nodes, std::uint8_t depth,
+                 std::int32_t score) {
+    if (already_shown(pv, depth, score)) return;
+    remember_shown(pv, depth, score);
+    Line out;
+    // The root searches count this iteration's nodes; the iterations before
+    // it are in the search's total.
+    gui_head(out, depth, pv.pv_length, white_to_move ? score : -score, search_total_nodes + nodes);
+    if (magnitude(score) == magnitude(pv.score_move)) {
+        gui_moves(out, pv);
+        out << "\n";
+    } else {
+        out << "\nERROR LINE value = " << std::int64_t(score) << " p_PV_best_point.score_move = "
+            << std::int64_t(pv.score_move) << "\n";
+    }
+    out.send();
+}
+
+void gui_iteration_info(const T_Bitboard& board, std::uint8_t depth, std::int32_t score, const T_PV& pv) {
+    // A depth cut short by a stop ends on a line shown before: its own best
+    // move's, or the last completed depth's, which it does not deepen.
+    if (already_shown(pv, root_stopped ? report_memory.shown.depth : depth, score)) return;
+    remember_shown(pv, depth, score);
+    Line out;
+    // The driver has added this iteration's nodes to the total already.
+    gui_head(out, depth, pv.pv_length, board.colour_move == 1 ? score : -score, search_total_nodes);
+    gui_moves(out, pv);
+    out << "\n";
+    out.send();
+}
+
 }  // namespace
+
+void print_uciok() {
+    Line out;
+    out << (gui_dialect() ? "uciok\n" : "uciok \n");
+    out.send();
+}
+
+void print_readyok() {
+    Line out;
+    out << (gui_dialect() ? "readyok\n" : "readyok \n\n");
+    out.send();
+}
+
+void start_reports(std::int64_t read_at) {
+    report_memory.go_read_at = read_at;
+    report_memory.shown = T_shown_line{};
+}
 
 void move_text(Move m, char* out) {
     const unsigned f = move_from(m), t = move_to(m), k = move_kind(m);
@@ -75,13 +169,16 @@ std::string move_text(Move m) {
 
 void print_currmove(const T_move_list& list, std::uint8_t number, std::uint8_t index, std::uint8_t depth) {
     Line out;
-    out << "info currmove " << list.moves[index] << " currmovenumber " << std::int64_t(number) << " depth "
-        << std::int64_t(depth) << "\n";
+    out << "info currmove " << list.moves[index] << " currmovenumber " << std::int64_t(number);
+    // The GUI dialect's line carries no depth, and so no time either.
+    if (!gui_dialect()) out << " depth " << std::int64_t(depth);
+    out << "\n";
     out.send();
 }
 
 void print_info_pv(std::uint8_t white_to_move, const T_PV& pv, std::uint64_t nodes, std::uint8_t depth,
                    std::int32_t score) {
+    if (gui_dialect()) return gui_info_pv(white_to_move, pv, nodes, depth, score);
     Line out;
     T_report_memory& last = report_memory;
     if (score == last.last_info_score) {
@@ -112,6 +209,7 @@ void print_info_pv(std::uint8_t white_to_move, const T_PV& pv, std::uint64_t nod
 
 void print_iteration_info(const T_Bitboard& board, std::uint64_t nodes, double seconds, std::uint8_t depth,
                           std::int32_t score, const T_PV& pv) {
+    if (gui_dialect()) return gui_iteration_info(board, depth, score, pv);
     const std::int32_t mover = board.colour_move == 1 ? score : -score;
     Line out;
     out << "info  nps " << std::int64_t(double(nodes) / seconds) << " depth " << std::int64_t(depth)

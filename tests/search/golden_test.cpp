@@ -52,19 +52,11 @@ std::string first_difference(const std::string& expected, const std::string& got
 // The reference sessions, each fed whole from its file.
 
 std::vector<std::string> golden_sessions() {
-    std::vector<std::string> names;
     // Under the sanitizers the engine is slow: the start position, Black to
     // move after 1. e4 (en passant square set) and the mate in one stand for
     // the rest.
     if (sanitized_build()) return {"01", "20", "35"};
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(test_data("golden"), error)) {
-        if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    // Without the folder one case remains, and fails for want of its files.
-    if (names.empty()) names.push_back("Missing");
-    return names;
+    return session_names("golden");
 }
 
 class GoldenSession : public testing::TestWithParam<std::string> {};

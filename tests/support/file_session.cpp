@@ -6,12 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <algorithm>
+#include <system_error>
+
 #include "support/child_process.h"
+#include "support/paths.h"
 
 std::string run_with_file_input(const std::string& program, const std::string& input_path, int* status,
                                 double timeout) {
+    return run_with_file_input(program, {}, input_path, status, timeout);
+}
+
+std::string run_with_file_input(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& input_path, int* status, double timeout) {
     if (status) *status = -1;
-    ChildProcess child(program, {}, input_path);
+    ChildProcess child(program, args, input_path);
     if (!child.started()) return {};
     std::string out = child.read_all(timeout);
     // Past the timeout the child is still writing: the destructor kills it.
@@ -20,8 +29,23 @@ std::string run_with_file_input(const std::string& program, const std::string& i
     return out;
 }
 
+std::vector<std::string> session_names(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(test_data(folder), error))
+        if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    if (names.empty()) names.push_back("Missing");
+    return names;
+}
+
 std::string run_with_input_file_text(const std::string& program, const std::string& text, int* status,
                                      double timeout) {
+    return run_with_input_file_text(program, {}, text, status, timeout);
+}
+
+std::string run_with_input_file_text(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string& text, int* status, double timeout) {
     std::string name = (std::filesystem::temp_directory_path() / "engine_session_XXXXXX").string();
     const int fd = mkstemp(name.data());
     if (fd < 0) {
@@ -35,7 +59,7 @@ std::string run_with_input_file_text(const std::string& program, const std::stri
         done += std::size_t(n);
     }
     close(fd);
-    std::string out = run_with_file_input(program, name, status, timeout);
+    std::string out = run_with_file_input(program, args, name, status, timeout);
     std::remove(name.c_str());
     return out;
 }

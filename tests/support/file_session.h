@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Runs `program` with the file at `input_path` as standard input and returns
 // its whole standard output; `status` receives the exit status (-1 when the
@@ -12,7 +13,18 @@
 std::string run_with_file_input(const std::string& program, const std::string& input_path, int* status = nullptr,
                                 double timeout = 600);
 
+// The same, with arguments for the program.
+std::string run_with_file_input(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& input_path, int* status = nullptr, double timeout = 600);
+
+// The sessions of a folder of tests/data: the names of its `NN.in` files
+// without the extension, sorted; {"Missing"} when there are none, so that a
+// test over them fails for want of its files rather than running no case.
+std::vector<std::string> session_names(const std::string& folder);
+
 // Writes `text` to a temporary file and runs `program` with it as standard
 // input, as above; the file is removed afterwards.
 std::string run_with_input_file_text(const std::string& program, const std::string& text, int* status = nullptr,
                                      double timeout = 600);
+std::string run_with_input_file_text(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string& text, int* status = nullptr, double timeout = 600);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "support/board_support.h"
 #include "support/child_process.h"
@@ -45,8 +46,11 @@ int count_lines(const std::string& output, const std::string& prefix) {
     return n;
 }
 
-std::string mask_nps(const std::string& text) {
-    static const std::string key = " nps ";
+namespace {
+
+// Every `key` followed by digits that end at one of the characters of `ends`
+// becomes `key` followed by `mask`.
+std::string mask_number(const std::string& text, const std::string& key, const char* mask, const char* ends) {
     std::string out;
     std::size_t at = 0;
     for (;;) {
@@ -56,17 +60,23 @@ std::string mask_nps(const std::string& text) {
         const std::size_t digits = d;
         while (d < text.size() && std::isdigit(static_cast<unsigned char>(text[d]))) ++d;
         out.append(text, at, k - at);
-        if (d > digits && d < text.size() && text[d] == ' ') {
-            out += " nps N ";
-            at = d + 1;
+        out += key;
+        if (d > digits && d < text.size() && text[d] != '\0' && std::strchr(ends, text[d])) {
+            out += mask;
+            at = d;
         } else {
-            out += key;
             at = digits;
         }
     }
     out.append(text, at, std::string::npos);
     return out;
 }
+
+}  // namespace
+
+std::string mask_nps(const std::string& text) { return mask_number(text, " nps ", "N", " "); }
+
+std::string mask_time(const std::string& text) { return mask_number(text, " time ", "T", " \n"); }
 
 std::string erase_all(std::string text, const std::string& piece) {
     for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at)) text.erase(at, piece.size());

@@ -35,6 +35,9 @@ int count_lines(const std::string& output, const std::string& prefix);
 // both sides, as the engine prints it): the only part of a search's output
 // that depends on the machine.
 std::string mask_nps(const std::string& output);
+// The output with every " time <digits>" that ends at a blank or a line end
+// replaced by " time T": the GUI dialect's milliseconds since "go".
+std::string mask_time(const std::string& output);
 // The output with every occurrence of `piece` removed.
 std::string erase_all(std::string text, const std::string& piece);
 

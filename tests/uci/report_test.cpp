@@ -1,6 +1,7 @@
 // The report lines, byte for byte: move text, the progress line before each
 // root move, the per-move line with its empty-line rule and its error block,
-// the iteration line with its speed, and "bestmove".
+// the iteration line with its speed, "bestmove", the answers to "uci" and
+// "isready"; then the same calls in the GUI dialect.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "search/clock.h"
 #include "search/pv.h"
 #include "search/score.h"
+#include "search/search.h"
 #include "support/case_name.h"
 #include "uci/report.h"
 
@@ -275,6 +277,145 @@ TEST_F(Reports, Bestmove) {
     print_bestmove(make_move_word(KING, CASTLE_QUEEN, sq("e8"), sq("c8"), 0));
     print_bestmove(0);  // no legal move
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove g7h8n\nbestmove e8c8\nbestmove 0000\n");
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(Reports, HandshakeEndAndReadiness) {
+    testing::internal::CaptureStdout();
+    print_uciok();
+    print_readyok();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "uciok \nreadyok \n\n");
+}
+
+// ---------------------------------------------------------------------------
+// The GUI dialect, on a clock the test sets: "go" was read at 5 s.
+
+std::int64_t clock_now = 0;
+std::int64_t test_clock() { return clock_now; }
+constexpr std::int64_t GO_READ_AT = 5000000;
+
+class GuiReports : public Reports {
+protected:
+    void SetUp() override {
+        Reports::SetUp();
+        output_dialect = Dialect::gui;
+        report_clock = test_clock;
+        start_reports(GO_READ_AT);
+        at_milliseconds(0);
+    }
+    void TearDown() override {
+        output_dialect = Dialect::plain;
+        report_clock = wall_clock;
+        search_total_nodes = 0;
+        root_stopped = false;
+        Reports::TearDown();
+    }
+    static void at_milliseconds(std::int64_t ms) { clock_now = GO_READ_AT + ms * 1000; }
+    static std::string per_move(std::uint8_t white, const T_PV& pv, std::uint64_t nodes, std::uint8_t depth,
+                                std::int32_t score) {
+        testing::internal::CaptureStdout();
+        print_info_pv(white, pv, nodes, depth, score);
+        return testing::internal::GetCapturedStdout();
+    }
+    static std::string iteration(std::uint8_t colour, std::uint8_t depth, std::int32_t score, const T_PV& line) {
+        T_Bitboard board{};
+        board.colour_move = colour;
+        testing::internal::CaptureStdout();
+        print_iteration_info(board, 999, 0.5, depth, score, line);  // its nodes and seconds are the plain line's
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(GuiReports, HandshakeEndAndReadinessWithoutBlanks) {
+    testing::internal::CaptureStdout();
+    print_uciok();
+    print_readyok();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "uciok\nreadyok\n");
+}
+
+TEST_F(GuiReports, CurrmoveLineCarriesNoDepth) {
+    T_move_list list{};
+    list.moves[0] = G7H8N;
+    list.move_count = 1;
+    testing::internal::CaptureStdout();
+    print_currmove(list, 7, 0, 5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "info currmove g7h8n currmovenumber 7\n");
+}
+
+// Nodes counted from "go" (the depths before plus this one's), the time since
+// "go" on the wall clock, the speed from both; no blank at the end.
+TEST_F(GuiReports, PerMoveLineCountsFromGo) {
+    search_total_nodes = 1000;
+    at_milliseconds(250);
+    EXPECT_EQ(per_move(1, line_of(RUY, 34), 234, 5, 34),
+              "info depth 5 seldepth 5 score cp 34 nodes 1234 nps 4936 time 250 pv e2e4 e7e5 g1f3 b8c6 f1b5\n");
+    at_milliseconds(3);
+    EXPECT_EQ(per_move(0, line_of({E7E5}, -150), 10, 3, -150),
+              "info depth 3 seldepth 1 score cp 150 nodes 1010 nps 336666 time 3 pv e7e5\n");
+    // Under a millisecond the speed is per millisecond.
+    search_total_nodes = 0;
+    at_milliseconds(0);
+    EXPECT_EQ(per_move(1, line_of({D1D8, G8H7, D8H8}, 997000), 21, 2, 997000),
+              "info depth 2 seldepth 3 score mate 2 nodes 21 nps 21000 time 0 pv d1d8 g8h7 d8h8\n");
+    // A clock that went back shows 0.
+    clock_now = GO_READ_AT - 7000;
+    EXPECT_EQ(per_move(0, line_of({E7E5, G1F3}, 998000), 9, 2, 998000),
+              "info depth 2 seldepth 2 score mate -1 nodes 9 nps 9000 time 0 pv e7e5 g1f3\n");
+}
+
+// A line is shown once: a root move that leaves the best line as it was
+// prints nothing (no empty line either), and the iteration's end repeats no
+// line its best move showed.
+TEST_F(GuiReports, NoLineShownTwice) {
+    const T_PV ruy = line_of(RUY, 12);
+    at_milliseconds(10);
+    EXPECT_NE(per_move(1, ruy, 10, 5, 12), "");
+    EXPECT_EQ(per_move(1, ruy, 20, 5, 12), "");
+    search_total_nodes = 30;
+    EXPECT_EQ(iteration(1, 5, 12, ruy), "");
+    // The next depth with the same line and score is a new line.
+    EXPECT_EQ(per_move(1, ruy, 40, 6, 12),
+              "info depth 6 seldepth 5 score cp 12 nodes 70 nps 7000 time 10 pv e2e4 e7e5 g1f3 b8c6 f1b5\n");
+    // A better move at the same depth, then the iteration's end on it.
+    const T_PV better = line_of({G1F3, B8C6}, 20);
+    EXPECT_NE(per_move(1, better, 50, 6, 20), "");
+    EXPECT_EQ(iteration(1, 6, 20, better), "");
+    // A new search starts with an empty memory.
+    start_reports(GO_READ_AT);
+    EXPECT_NE(per_move(1, better, 50, 6, 20), "");
+}
+
+TEST_F(GuiReports, IterationLineWhenNotShownBefore) {
+    search_total_nodes = 12345;  // the driver has added the depth's nodes
+    at_milliseconds(500);
+    EXPECT_EQ(iteration(0, 2, -150, line_of({E7E5, G1F3}, -150)), "info depth 2 seldepth 2 score cp 150 nodes 12345 nps 24690 time 500 pv e7e5 g1f3\n");
+    // A root already mated or stalemated has no line: no pv field at all.
+    const T_PV none = line_of({}, 0);
+    search_total_nodes = 0;
+    EXPECT_EQ(iteration(1, 1, -1000000, none), "info depth 1 seldepth 0 score mate 0 nodes 0 nps 0 time 500\n");
+    EXPECT_EQ(iteration(1, 2, 0, none), "info depth 2 seldepth 0 score cp 0 nodes 0 nps 0 time 500\n");
+}
+
+// A depth cut short by a stop ends on a line shown already, its own best
+// move's or the last completed depth's: it is not shown again as deeper.
+TEST_F(GuiReports, StoppedDepthRepeatsNoLine) {
+    const T_PV line = line_of(RUY, 12);
+    EXPECT_NE(per_move(1, line, 10, 7, 12), "");
+    EXPECT_EQ(iteration(1, 7, 12, line), "");
+    root_stopped = true;
+    EXPECT_EQ(iteration(1, 8, 12, line), "");
+    // A line it did not show before is shown, at the stopped depth.
+    search_total_nodes = 77;
+    EXPECT_EQ(iteration(1, 8, 0, line_of({E2E4}, 0)), "info depth 8 seldepth 1 score cp 0 nodes 77 nps 77000 time 0 pv e2e4\n");
+}
+
+// The failed check of a line's score is one line of its own after the head.
+TEST_F(GuiReports, LineMismatchIsOneErrorLine) {
+    at_milliseconds(2);
+    EXPECT_EQ(per_move(1, line_of({E2E4, E7E5}, 35), 99, 3, 40),
+              "info depth 3 seldepth 2 score cp 40 nodes 99 nps 49500 time 2\n"
+              "ERROR LINE value = 40 p_PV_best_point.score_move = 35\n");
 }
 
 }  // namespace
