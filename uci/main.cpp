@@ -33,5 +33,10 @@ int main(int argc, char** argv) {
     // The table exists from the start, so that commands before "uci" work;
     // "uci" still creates it anew.
     create_hash_table(1);
+#ifdef __AFL_HAVE_MANUAL_CONTROL
+    // Under the coverage-guided fuzzer (scripts/fuzz.sh) every run starts
+    // here, from a copy of the process with its tables already set up.
+    __AFL_INIT();
+#endif
     return command_loop(bitboard);
 }
