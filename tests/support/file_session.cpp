@@ -18,14 +18,15 @@ std::string run_with_file_input(const std::string& program, const std::string& i
 }
 
 std::string run_with_file_input(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input_path, int* status, double timeout) {
+                                const std::string& input_path, int* status, double timeout, std::string* errors) {
     if (status) *status = -1;
-    ChildProcess child(program, args, input_path);
+    ChildProcess child(program, args, input_path, errors != nullptr);
     if (!child.started()) return {};
     std::string out = child.read_all(timeout);
     // Past the timeout the child is still writing: the destructor kills it.
     const int s = child.output_closed() ? child.wait_exit(timeout) : -1;
     if (status) *status = s;
+    if (errors) *errors = child.errors();
     return out;
 }
 
@@ -45,7 +46,7 @@ std::string run_with_input_file_text(const std::string& program, const std::stri
 }
 
 std::string run_with_input_file_text(const std::string& program, const std::vector<std::string>& args,
-                                     const std::string& text, int* status, double timeout) {
+                                     const std::string& text, int* status, double timeout, std::string* errors) {
     std::string name = (std::filesystem::temp_directory_path() / "engine_session_XXXXXX").string();
     const int fd = mkstemp(name.data());
     if (fd < 0) {
@@ -59,7 +60,7 @@ std::string run_with_input_file_text(const std::string& program, const std::vect
         done += std::size_t(n);
     }
     close(fd);
-    std::string out = run_with_file_input(program, args, name, status, timeout);
+    std::string out = run_with_file_input(program, args, name, status, timeout, errors);
     std::remove(name.c_str());
     return out;
 }

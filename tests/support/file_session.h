@@ -13,9 +13,11 @@
 std::string run_with_file_input(const std::string& program, const std::string& input_path, int* status = nullptr,
                                 double timeout = 600);
 
-// The same, with arguments for the program.
+// The same, with arguments for the program. With `errors`, its standard
+// error is collected there; otherwise it shares the test program's.
 std::string run_with_file_input(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input_path, int* status = nullptr, double timeout = 600);
+                                const std::string& input_path, int* status = nullptr, double timeout = 600,
+                                std::string* errors = nullptr);
 
 // The sessions of a folder of tests/data: the names of its `NN.in` files
 // without the extension, sorted; {"Missing"} when there are none, so that a
@@ -27,4 +29,5 @@ std::vector<std::string> session_names(const std::string& folder);
 std::string run_with_input_file_text(const std::string& program, const std::string& text, int* status = nullptr,
                                      double timeout = 600);
 std::string run_with_input_file_text(const std::string& program, const std::vector<std::string>& args,
-                                     const std::string& text, int* status = nullptr, double timeout = 600);
+                                     const std::string& text, int* status = nullptr, double timeout = 600,
+                                     std::string* errors = nullptr);
