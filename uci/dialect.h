@@ -7,7 +7,8 @@
 // - gui: what strict chess interfaces read: no trailing blanks, no empty
 //   lines, every line with a depth carries the time since "go" and a speed
 //   that agrees with it, node counts are the running total of the search,
-//   and a line is not shown twice.
+//   and a line is not shown twice (the end of a depth whose line was shown
+//   gives only its counts).
 #pragma once
 
 #include <cstdint>

@@ -78,17 +78,26 @@ void remember_shown(const T_PV& pv, std::uint8_t depth, std::int32_t score) {
     for (unsigned k = 0; k < pv.pv_length; ++k) shown.moves[k] = pv.pv_moves[k];
 }
 
-// "info depth D seldepth L score ... nodes N nps M time T": the nodes are
-// the running total since "go", the time its milliseconds of wall clock,
-// and the speed their quotient.
-void gui_head(Line& out, std::uint8_t depth, unsigned length, std::int32_t mover, std::uint64_t nodes) {
+// A line reads "info depth D seldepth L[ score ...] nodes N nps M time T
+// [pv ...]".
+void gui_depth(Line& out, std::uint8_t depth, unsigned length) {
+    out << "info depth " << std::int64_t(depth) << " seldepth " << std::int64_t(length);
+}
+
+// The nodes are the running total since "go", the time its milliseconds of
+// wall clock, and the speed their quotient.
+void gui_counts(Line& out, std::uint64_t nodes) {
     std::int64_t ms = (report_clock() - report_memory.go_read_at) / 1000;
     if (ms < 0) ms = 0;
     const std::uint64_t per = std::uint64_t(ms > 0 ? ms : 1);
     const std::int64_t nps = std::int64_t(nodes / per * 1000 + nodes % per * 1000 / per);
-    out << "info depth " << std::int64_t(depth) << " seldepth " << std::int64_t(length);
-    score_piece(out, mover, length);
     out << " nodes " << std::int64_t(nodes) << " nps " << nps << " time " << ms;
+}
+
+void gui_head(Line& out, std::uint8_t depth, unsigned length, std::int32_t mover, std::uint64_t nodes) {
+    gui_depth(out, depth, length);
+    score_piece(out, mover, length);
+    gui_counts(out, nodes);
 }
 
 // The line's moves after " pv", one blank between them and none at the end.
@@ -118,15 +127,22 @@ void gui_info_pv(std::uint8_t white_to_move, const T_PV& pv, std::uint64_t nodes
     out.send();
 }
 
+// The driver has added the depth's nodes to the search's total already.
 void gui_iteration_info(const T_Bitboard& board, std::uint8_t depth, std::int32_t score, const T_PV& pv) {
-    // A depth cut short by a stop ends on a line shown before: its own best
-    // move's, or the last completed depth's, which it does not deepen.
-    if (already_shown(pv, root_stopped ? report_memory.shown.depth : depth, score)) return;
-    remember_shown(pv, depth, score);
     Line out;
-    // The driver has added this iteration's nodes to the total already.
-    gui_head(out, depth, pv.pv_length, board.colour_move == 1 ? score : -score, search_total_nodes);
-    gui_moves(out, pv);
+    // A depth cut short by a stop that ends on a line shown before (its own
+    // best move's, or the last completed depth's) does not deepen that line.
+    const std::uint8_t line_depth = root_stopped ? report_memory.shown.depth : depth;
+    if (already_shown(pv, line_depth, score)) {
+        // The line stands as shown: only the depth's final counts, without
+        // the score and the line, so that no GUI lists the line twice.
+        gui_depth(out, line_depth, pv.pv_length);
+        gui_counts(out, search_total_nodes);
+    } else {
+        remember_shown(pv, depth, score);
+        gui_head(out, depth, pv.pv_length, board.colour_move == 1 ? score : -score, search_total_nodes);
+        gui_moves(out, pv);
+    }
     out << "\n";
     out.send();
 }

@@ -254,13 +254,16 @@ struct InfoFields {
     unsigned long long nodes = 0, nps = 0, time = 0;
 };
 
-// "info depth D seldepth S score cp|mate X nodes N nps M time T[ pv m ...]".
+// "info depth D seldepth S score cp|mate X nodes N nps M time T[ pv m ...]",
+// or a depth's final counts alone: "info depth D seldepth S nodes N nps M
+// time T".
 bool read_info(const std::string& line, InfoFields& f) {
     static const std::regex shape(
         "info depth ([0-9]+) seldepth [0-9]+ score (cp|mate) -?[0-9]+ nodes ([0-9]+) nps ([0-9]+) time ([0-9]+)"
         "( pv [a-h][1-8][a-h][1-8][nbrq]?( [a-h][1-8][a-h][1-8][nbrq]?)*)?");
+    static const std::regex counts("info depth ([0-9]+) seldepth [0-9]+() nodes ([0-9]+) nps ([0-9]+) time ([0-9]+)");
     std::smatch m;
-    if (!std::regex_match(line, m, shape)) return false;
+    if (!std::regex_match(line, m, shape) && !std::regex_match(line, m, counts)) return false;
     f.depth = std::stoi(m[1]);
     f.nodes = std::stoull(m[3]);
     f.nps = std::stoull(m[4]);
@@ -384,20 +387,31 @@ TEST_P(SameSearch, SameMovesAndNodesInBothDialects) {
     const std::vector<PlainSearch> searches = plain_searches(plain);
     std::size_t search = 0;
     int shown = 0;
+    unsigned long long last_nodes = 0;
     for (const std::string& line : lines_of(gui)) {
-        if (line.rfind("bestmove ", 0) == 0) ++search;
-        if (line.rfind("info depth ", 0) != 0) continue;
         ASSERT_LT(search, searches.size()) << line;
         const PlainSearch& s = searches[search];
+        unsigned long long total = 0;  // the plain search's depths added up
+        for (const auto& [depth, nodes] : s.iteration) total += nodes;
+        if (line.rfind("bestmove ", 0) == 0) {
+            // Each search's last line gives its whole count.
+            EXPECT_EQ(last_nodes, total) << "search " << search + 1;
+            ++search;
+            continue;
+        }
+        if (line.rfind("info depth ", 0) != 0) continue;
         const int d = int(field(line, "depth"));
         unsigned long long before = 0;  // the nodes of the depths before it
         for (const auto& [depth, nodes] : s.iteration)
             if (depth < d) before += nodes;
         const unsigned long long nodes = field(line, "nodes");
-        ASSERT_GE(nodes, before) << line;
-        const auto at = s.figures.find(d);
-        ASSERT_NE(at, s.figures.end()) << "no depth " << d << " in the plain search: " << line;
-        EXPECT_TRUE(at->second.count(nodes - before)) << "search " << search + 1 << ": " << line;
+        ASSERT_TRUE(s.figures.count(d)) << "no depth " << d << " in the plain search: " << line;
+        // The counts of a depth cut short stand under the depth of the line
+        // that stays: the search's total.
+        const bool final_counts = line.find(" score ") == std::string::npos && nodes == total;
+        EXPECT_TRUE(final_counts || (nodes >= before && s.figures.at(d).count(nodes - before)))
+            << "search " << search + 1 << ": " << line;
+        last_nodes = nodes;
         ++shown;
     }
     EXPECT_GT(shown, 5);

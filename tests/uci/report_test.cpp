@@ -365,22 +365,26 @@ TEST_F(GuiReports, PerMoveLineCountsFromGo) {
 }
 
 // A line is shown once: a root move that leaves the best line as it was
-// prints nothing (no empty line either), and the iteration's end repeats no
-// line its best move showed.
+// prints nothing (no empty line either), and the iteration's end after its
+// best move's line gives only the depth's final counts.
 TEST_F(GuiReports, NoLineShownTwice) {
     const T_PV ruy = line_of(RUY, 12);
     at_milliseconds(10);
     EXPECT_NE(per_move(1, ruy, 10, 5, 12), "");
     EXPECT_EQ(per_move(1, ruy, 20, 5, 12), "");
     search_total_nodes = 30;
-    EXPECT_EQ(iteration(1, 5, 12, ruy), "");
+    EXPECT_EQ(iteration(1, 5, 12, ruy), "info depth 5 seldepth 5 nodes 30 nps 3000 time 10\n");
     // The next depth with the same line and score is a new line.
     EXPECT_EQ(per_move(1, ruy, 40, 6, 12),
               "info depth 6 seldepth 5 score cp 12 nodes 70 nps 7000 time 10 pv e2e4 e7e5 g1f3 b8c6 f1b5\n");
     // A better move at the same depth, then the iteration's end on it.
     const T_PV better = line_of({G1F3, B8C6}, 20);
     EXPECT_NE(per_move(1, better, 50, 6, 20), "");
-    EXPECT_EQ(iteration(1, 6, 20, better), "");
+    search_total_nodes = 90;
+    at_milliseconds(30);
+    EXPECT_EQ(iteration(1, 6, 20, better), "info depth 6 seldepth 2 nodes 90 nps 3000 time 30\n");
+    // ... and once more is still no line.
+    EXPECT_EQ(per_move(1, better, 60, 6, 20), "");
     // A new search starts with an empty memory.
     start_reports(GO_READ_AT);
     EXPECT_NE(per_move(1, better, 50, 6, 20), "");
@@ -397,14 +401,17 @@ TEST_F(GuiReports, IterationLineWhenNotShownBefore) {
     EXPECT_EQ(iteration(1, 2, 0, none), "info depth 2 seldepth 0 score cp 0 nodes 0 nps 0 time 500\n");
 }
 
-// A depth cut short by a stop ends on a line shown already, its own best
-// move's or the last completed depth's: it is not shown again as deeper.
+// A depth cut short by a stop that ends on a line shown already, its own
+// best move's or the last completed depth's, does not show it again, nor as
+// deeper: only the counts, at the depth the line was shown at.
 TEST_F(GuiReports, StoppedDepthRepeatsNoLine) {
     const T_PV line = line_of(RUY, 12);
     EXPECT_NE(per_move(1, line, 10, 7, 12), "");
-    EXPECT_EQ(iteration(1, 7, 12, line), "");
+    search_total_nodes = 20;
+    EXPECT_EQ(iteration(1, 7, 12, line), "info depth 7 seldepth 5 nodes 20 nps 20000 time 0\n");
     root_stopped = true;
-    EXPECT_EQ(iteration(1, 8, 12, line), "");
+    search_total_nodes = 50;
+    EXPECT_EQ(iteration(1, 8, 12, line), "info depth 7 seldepth 5 nodes 50 nps 50000 time 0\n");
     // A line it did not show before is shown, at the stopped depth.
     search_total_nodes = 77;
     EXPECT_EQ(iteration(1, 8, 0, line_of({E2E4}, 0)), "info depth 8 seldepth 1 score cp 0 nodes 77 nps 77000 time 0 pv e2e4\n");
