@@ -13,10 +13,9 @@ std::uint64_t node_limit = 0;
 std::uint32_t nodes_to_next_check = 0xFFFFFFFFu;
 
 namespace {
-std::int64_t held_deadline = 0;  // the deadline while the driver holds it back
-}  // namespace
 
-namespace {
+std::int64_t held_deadline = 0;  // the deadline while the driver holds it back
+std::uint32_t check_span = 0;    // the node entries from the last check to the next
 
 constexpr double HARD_LIMIT_BUDGETS = 50.0;
 constexpr double BUDGET_DIVISOR = 3.0;
@@ -52,13 +51,16 @@ std::uint64_t nodes_counted() { return search_total_nodes + root_move_count + no
 // The entries until the next check: the deadline is read every
 // WALL_CHECK_NODES entries; the node limit cannot be passed in fewer entries
 // than it has nodes left, since every counted node is followed by the entry
-// of its child.
+// of its child; and the entries since the last input poll are counted at
+// least every ENTRY_CHECK_SPAN entries.
 std::uint32_t next_check(std::uint64_t counted) {
-    std::uint64_t next = NEVER;
+    std::uint64_t next = ENTRY_CHECK_SPAN;
     if (node_limit && node_limit - counted < next) next = node_limit - counted;
     if (wall_deadline && WALL_CHECK_NODES < next) next = WALL_CHECK_NODES;
     return std::uint32_t(next);
 }
+
+void schedule_check(std::uint32_t entries) { nodes_to_next_check = check_span = entries; }
 
 }  // namespace
 
@@ -131,7 +133,7 @@ void start_search_clock(const TimeAllocation& a, std::int64_t read_at) {
         if (wall_deadline == 0) wall_deadline = 1;
     }
     node_limit = a.node_limit;
-    nodes_to_next_check = next_check(0);
+    schedule_check(next_check(0));
 }
 
 void hold_wall_deadline() {
@@ -142,22 +144,26 @@ void hold_wall_deadline() {
 void release_wall_deadline() {
     wall_deadline = held_deadline;
     held_deadline = 0;
-    // The checks so far were spaced for the node limit alone.
-    if (wall_deadline && nodes_to_next_check > WALL_CHECK_NODES) nodes_to_next_check = WALL_CHECK_NODES;
+    // The checks so far were spaced without the deadline.
+    if (wall_deadline && nodes_to_next_check > WALL_CHECK_NODES) {
+        check_span -= nodes_to_next_check - WALL_CHECK_NODES;
+        nodes_to_next_check = WALL_CHECK_NODES;
+    }
 }
 
 void end_search_clock() {
     held_deadline = 0;
     wall_deadline = 0;
     node_limit = 0;
-    nodes_to_next_check = NEVER;
+    schedule_check(NEVER);
 }
 
 void check_limits() {
     const std::uint64_t counted = nodes_counted();
     if (node_limit && counted >= node_limit) stop_search = 1;
     if (wall_deadline && wall_clock() >= wall_deadline) stop_search = 1;
-    nodes_to_next_check = stop_search ? NEVER : next_check(counted);
+    if (!stop_search) count_entries_since_poll(check_span);
+    schedule_check(stop_search ? NEVER : next_check(counted));
 }
 
 bool limit_reached() {

@@ -86,8 +86,9 @@ extern std::uint64_t node_limit;
 // The node entries between two readings of the wall clock: well under a
 // millisecond of search in either build.
 inline constexpr std::uint32_t WALL_CHECK_NODES = 1024;
-// Node entries left until the next check of the deadline and node limit.
-// Without either of them it is never shorter than 2^32 - 1 entries.
+// Node entries left until the next check of the deadline, the node limit
+// and the entries since the last input poll (search/interrupt.h); at most
+// ENTRY_CHECK_SPAN during a search, 2^32 - 1 outside one.
 extern std::uint32_t nodes_to_next_check;
 void check_limits();  // sets `stop_search` when a limit is reached
 

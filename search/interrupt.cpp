@@ -15,10 +15,12 @@ std::uint8_t stop_search = 0;
 std::uint16_t poll_count = 0;
 bool stop_at_end_of_input = false;
 void (*answer_isready)() = nullptr;
+std::uint64_t entries_since_poll = 0;
 
 namespace {
 bool failed = false;
 char poll_line[LINE_LIMIT];
+std::uint32_t polls = 0, polls_seen = 0;  // polls made, and as last counted
 }  // namespace
 
 bool input_waiting() {
@@ -99,7 +101,20 @@ LineRead read_input_line(char* buffer) {
     return LineRead::ok;
 }
 
+void count_entries_since_poll(std::uint32_t entries) {
+    // A poll in between (which one of the entries took) starts the count
+    // again; the entries before it are not told apart from those after.
+    if (polls != polls_seen) {
+        polls_seen = polls;
+        entries_since_poll = 0;
+        return;
+    }
+    entries_since_poll += entries;
+    if (entries_since_poll >= ENTRIES_PER_POLL) poll_input();
+}
+
 void poll_input() {
+    ++polls;
     if (input_waiting()) {
         const LineRead r = read_input_line(poll_line);
         if (r == LineRead::end) {

@@ -11,8 +11,11 @@
 // - "stop" read by an input poll, or the end of input when nothing else
 //   would end the search;
 // - "quit" read by an input poll, which ends the process at once.
-// The polls look at standard input once every 50001 horizon steps; "isready"
-// is answered at once, every other line (an overlong one too) is dropped.
+// The polls look at standard input once every 50001 horizon steps, and
+// besides once ENTRIES_PER_POLL node entries have passed without a poll (a
+// tree whose nodes nearly all end before the horizon, in the table, a
+// repetition or a mate, takes few horizon steps); "isready" is answered at
+// once, every other line (an overlong one too) is dropped.
 // The stop itself is the flag `stop_search`: every node entered after it is
 // set returns at once, and the driver starts no further depth.
 #pragma once
@@ -45,6 +48,19 @@ bool input_failed();
 
 // The poll of the horizon step: input, then the hard limit.
 void poll_input();
+
+// The node entries after which a search polls even without a horizon step:
+// several times the most that pass between two horizon polls in ordinary
+// searches (about 135,000), so those never poll sooner, and a few tens of
+// milliseconds of search in the slowest trees.
+inline constexpr std::uint64_t ENTRIES_PER_POLL = std::uint64_t(1) << 20;
+// The limit checks (search/clock.h) report the node entries since their last
+// check, at least every ENTRY_CHECK_SPAN entries; a poll then comes once the
+// entries since the last one reach ENTRIES_PER_POLL.
+inline constexpr std::uint32_t ENTRY_CHECK_SPAN = 1u << 16;
+void count_entries_since_poll(std::uint32_t entries);
+// Cleared at the start of each "go", with `poll_count`.
+extern std::uint64_t entries_since_poll;
 
 inline constexpr std::uint16_t POLL_INTERVAL = 50000;
 

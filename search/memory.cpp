@@ -19,6 +19,7 @@ void start_search_memory(std::uint64_t root_key) {
     start_key_history(root_key);
     clear_quiescence_cache();
     poll_count = 0;
+    entries_since_poll = 0;
     stop_search = 0;
     search_total_nodes = 0;
 }

@@ -3,6 +3,8 @@
 // nodes end; the processor-time budget and hard limit compare as stated.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -83,6 +85,67 @@ INSTANTIATE_TEST_SUITE_P(
                     DeadlineCase{"kiwipete",
                                  "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}),
     [](const testing::TestParamInfo<DeadlineCase>& info) { return std::string(info.param.name); });
+
+// Standard input replaced by a pipe for the length of a test, so that the
+// polls read what the test writes.
+class PipedInput {
+public:
+    PipedInput() {
+        EXPECT_EQ(pipe(fds_), 0);
+        saved_ = dup(STDIN_FILENO);
+        dup2(fds_[0], STDIN_FILENO);
+    }
+    ~PipedInput() {
+        dup2(saved_, STDIN_FILENO);
+        for (int fd : {saved_, fds_[0], fds_[1]}) close(fd);
+    }
+    void send(const std::string& text) { EXPECT_EQ(write(fds_[1], text.data(), text.size()), ssize_t(text.size())); }
+
+private:
+    int fds_[2] = {-1, -1};
+    int saved_ = -1;
+};
+
+// The node entries after which a search with no limit at all polls even
+// though no horizon step came: not one check sooner than ENTRIES_PER_POLL
+// entries after the last poll, and within two checks of it.
+void start_unlimited_search() {
+    start_search_clock(allocate_time(1, 0, parse_go("go infinite")), wall_clock());
+    stop_search = 0;
+    poll_count = 0;
+    entries_since_poll = 0;
+    search_total_nodes = root_move_count = node_count = 0;
+}
+
+std::uint64_t entries_until_stopped(std::uint64_t most) {
+    std::uint64_t n = 0;
+    for (; !stop_search && n < most; ++n) count_node_entry();
+    return n;
+}
+
+TEST(EntryPolls, AreMadeOnceTheEntriesSinceTheLastPollReachTheirCount) {
+    ASSERT_FALSE(input_failed());
+    PipedInput input;
+    input.send("stop\n");
+    start_unlimited_search();
+    const std::uint64_t n = entries_until_stopped(4 * ENTRIES_PER_POLL);
+    end_search_clock();
+    EXPECT_GE(n, ENTRIES_PER_POLL);
+    EXPECT_LE(n, ENTRIES_PER_POLL + 2 * ENTRY_CHECK_SPAN);
+
+    // A poll of the horizon step counts as well: the entries start again
+    // from it. (The line it reads is dropped.)
+    input.send("x\nstop\n");
+    start_unlimited_search();
+    EXPECT_EQ(entries_until_stopped(ENTRIES_PER_POLL / 2), ENTRIES_PER_POLL / 2);
+    poll_input();
+    EXPECT_EQ(stop_search, 0) << "the first line is not stop";
+    const std::uint64_t after = entries_until_stopped(4 * ENTRIES_PER_POLL);
+    end_search_clock();
+    EXPECT_GE(after, ENTRIES_PER_POLL);
+    EXPECT_LE(after, ENTRIES_PER_POLL + 2 * ENTRY_CHECK_SPAN);
+    stop_search = 0;
+}
 
 // The soft budget ends the deepening only after a depth from the fourth on
 // that took strictly longer than it; no budget never does.

@@ -122,6 +122,57 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == Ending::stop ? "_stop" : "_end_of_input");
     });
 
+// Trees that reach the horizon rarely: nearly every node ends in the table,
+// a repetition or a mate, so a poll every 50001 horizon steps alone came
+// seconds apart. The polls by node entries hear "stop", "quit" and the end
+// of input within a fraction of a second all the same.
+struct StarvedCase {
+    const char* name;
+    std::string fen;
+};
+
+enum class Heard { stop, quit, end_of_input };
+
+void PrintTo(const StarvedCase& c, std::ostream* out) { *out << c.fen; }
+
+class StarvedTree : public testing::TestWithParam<std::tuple<StarvedCase, Heard>> {};
+
+TEST_P(StarvedTree, HearsTheInterfaceAtOnce) {
+    const auto& [c, heard] = GetParam();
+    Session session(c.fen);
+    session.start("go infinite");
+    bool early = true;
+    session.read_until("bestmove ", 0.5, &early);
+    ASSERT_FALSE(early) << "the search ended by itself; the case tests nothing";
+
+    const auto sent = Clock::now();
+    if (heard == Heard::stop) session.send("stop");
+    else if (heard == Heard::quit) session.send("quit");
+    else session.child().close_input();
+    if (heard == Heard::quit) {
+        EXPECT_EQ(session.child().wait_exit(prompt() + 10), 1);
+        EXPECT_LT(seconds_since(sent), prompt());
+        EXPECT_EQ(count_lines(session.transcript() + session.child().read_all(2), "bestmove"), 0);
+        return;
+    }
+    EXPECT_LT(session.expect_bestmove(prompt() + 10), prompt());
+    if (heard == Heard::stop) session.child().close_input();
+    EXPECT_EQ(session.child().wait_exit(10), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, StarvedTree,
+    testing::Combine(testing::Values(StarvedCase{"bishop_and_pawn", "7b/8/1p3k2/8/8/8/5K2/8 w - - 0 1"},
+                                     StarvedCase{"queen_against_king", "8/3k1q2/8/7K/8/8/8/8 w - - 0 1"},
+                                     StarvedCase{"rook_against_king", "8/8/8/4k3/8/8/8/R3K3 b - - 0 1"},
+                                     StarvedCase{"pawn_each_drawn", "8/p7/8/8/8/8/P7/k1K5 w - - 0 1"}),
+                     testing::Values(Heard::stop, Heard::quit, Heard::end_of_input)),
+    [](const auto& info) {
+        const Heard h = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) +
+               (h == Heard::stop ? "_stop" : h == Heard::quit ? "_quit" : "_end_of_input");
+    });
+
 // "stop" works the same whichever side is to move and however sharp the
 // position is.
 TEST(SearchInterruption, StopAnswersLegallyForBothColours) {
