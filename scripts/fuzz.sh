@@ -10,7 +10,8 @@
 # with AFL's instrumentation alone (the faster build, so most of the runs
 # and most new paths come from it), the secondary one the same engine also
 # built with AddressSanitizer and UBSan (so that every path either of them
-# finds is run at least once where a stray read or an overflow is a crash).
+# finds is run at least once where a stray read or an overflow is a crash),
+# and in the GUI dialect (--gui), whose reports differ.
 # Each run is one session: the input is the engine's standard input, read
 # up to its end. The seeds are the sessions in tests/data/fuzz/seeds/ and
 # tests/data/fuzz/repro/, the dictionary tests/data/fuzz/uci.dict.
@@ -20,7 +21,8 @@
 # last line, and one that then does not end within FUZZ_HANG_BOUND seconds
 # is a fault; every path kept in the queue is run again under the
 # sanitizers with leak detection, and anything on standard error or a line
-# of a failed self-check ("ERROR", "white test_") is a fault. It prints a
+# of a failed self-check ("ERROR", "white test_") is a fault, in either
+# dialect. It prints a
 # table (also in build/fuzz/report.txt); the status is 1 when there is a
 # fault, 0 otherwise.
 #
@@ -122,7 +124,7 @@ if [ "$triage_only" = 0 ]; then
   main_pid=$!
   sleep 2
   # shellcheck disable=SC2086
-  afl-fuzz $common -t $((2 * timeout_ms)) -S second $cpu_second -- "$asan" >"$fuzz/second.log" 2>&1 &
+  afl-fuzz $common -t $((2 * timeout_ms)) -S second $cpu_second -- "$asan" --gui >"$fuzz/second.log" 2>&1 &
   second_pid=$!
   trap 'kill $main_pid $second_pid 2>/dev/null' INT TERM
   status=0
@@ -138,14 +140,15 @@ fi
 [ -d "$fuzz/out" ] || { echo "no run to triage in $fuzz/out" >&2; exit 1; }
 
 # ---------------------------------------------------------------------------
-# Triage. run_session ENGINE INPUT BOUND NAME: runs the engine on the file,
-# at most BOUND seconds; its output and standard error go to triage/NAME.*,
-# its status (124 when it ran past the bound) to $run_status.
+# Triage. run_session ENGINE INPUT BOUND NAME [ARGUMENT]: runs the engine
+# on the file, at most BOUND seconds; its output and standard error go to
+# triage/NAME.*, its status (124 when it ran past the bound) to $run_status.
 rm -rf "$fuzz/triage"
 mkdir -p "$fuzz/triage"
 run_session() {
   set +e
-  timeout -k 2 "$3" "$1" <"$2" >"$fuzz/triage/$4.out" 2>"$fuzz/triage/$4.err"
+  # shellcheck disable=SC2086
+  timeout -k 2 "$3" "$1" ${5:-} <"$2" >"$fuzz/triage/$4.out" 2>"$fuzz/triage/$4.err"
   run_status=$?
   set -e
   [ "$run_status" = 137 ] && run_status=124
@@ -167,8 +170,13 @@ hangs=0 hangs_ended=0 hangs_stuck=0
 queue=0 queue_faults=0
 for instance in main second; do
   [ -d "$fuzz/out/$instance" ] || continue
+  # The engine and the argument the instance ran.
   engine=$plain
-  [ "$instance" = second ] && engine=$asan
+  dialect=""
+  if [ "$instance" = second ]; then
+    engine=$asan
+    dialect=--gui
+  fi
   for f in "$fuzz/out/$instance"/crashes/id:*; do
     [ -f "$f" ] || continue
     crashes=$((crashes + 1))
@@ -176,13 +184,13 @@ for instance in main second; do
     cp "$f" "$fuzz/triage/$name.in"
     # Under the sanitizers, with symbols, so that the report says where.
     ASAN_OPTIONS=abort_on_error=1:symbolize=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      run_session "$asan" "$f" "$hang_bound" "$name"
+      run_session "$asan" "$f" "$hang_bound" "$name" "$dialect"
     if grep -q -e 'Sanitizer' -e 'runtime error' "$fuzz/triage/$name.err"; then
       sanitizer=$((sanitizer + 1))
       fault "$name: sanitizer report: $(grep -m 1 -e 'SUMMARY' -e 'runtime error' "$fuzz/triage/$name.err")"
     else
       signals=$((signals + 1))
-      run_session "$engine" "$f" "$hang_bound" "$name-again"
+      run_session "$engine" "$f" "$hang_bound" "$name-again" "$dialect"
       fault "$name: crash, status $run_status on the $instance build"
     fi
   done
@@ -191,7 +199,7 @@ for instance in main second; do
     hangs=$((hangs + 1))
     name=hang-$instance-$hangs
     with_stop_quit "$f" >"$fuzz/triage/$name.in"
-    run_session "$engine" "$fuzz/triage/$name.in" "$hang_bound" "$name"
+    run_session "$engine" "$fuzz/triage/$name.in" "$hang_bound" "$name" "$dialect"
     if [ "$run_status" = 124 ]; then
       hangs_stuck=$((hangs_stuck + 1))
       fault "$name: still running $hang_bound s after \"stop\" and \"quit\""
@@ -208,42 +216,44 @@ for instance in main second; do
     case "$f" in *,sync:*) continue ;; esac
     [ -f "$f" ] || continue
     queue=$((queue + 1))
-    ASAN_OPTIONS=abort_on_error=1:symbolize=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      run_session "$asan" "$f" "$hang_bound" queue
-    if [ -s "$fuzz/triage/queue.err" ] || grep -q -e '^ERROR' -e '^white test_' "$fuzz/triage/queue.out" ||
-       [ "$run_status" -gt 1 ]; then
-      queue_faults=$((queue_faults + 1))
-      name=queue-$instance-$queue
-      cp "$f" "$fuzz/triage/$name.in"
-      cp "$fuzz/triage/queue.out" "$fuzz/triage/$name.out"
-      cp "$fuzz/triage/queue.err" "$fuzz/triage/$name.err"
-      fault "$name: status $run_status, $(wc -l <"$fuzz/triage/$name.err") lines on standard error, $(grep -c -e '^ERROR' -e '^white test_' "$fuzz/triage/$name.out") self-check lines"
-    fi
+    for argument in "" --gui; do
+      ASAN_OPTIONS=abort_on_error=1:symbolize=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        run_session "$asan" "$f" "$hang_bound" queue "$argument"
+      if [ -s "$fuzz/triage/queue.err" ] || grep -q -e '^ERROR' -e '^white test_' "$fuzz/triage/queue.out" ||
+         [ "$run_status" -gt 1 ]; then
+        queue_faults=$((queue_faults + 1))
+        name=queue-$instance-$queue${argument:+-gui}
+        cp "$f" "$fuzz/triage/$name.in"
+        cp "$fuzz/triage/queue.out" "$fuzz/triage/$name.out"
+        cp "$fuzz/triage/queue.err" "$fuzz/triage/$name.err"
+        fault "$name: status $run_status, $(wc -l <"$fuzz/triage/$name.err") lines on standard error, $(grep -c -e '^ERROR' -e '^white test_' "$fuzz/triage/$name.out") self-check lines${argument:+ (with $argument)}"
+      fi
+    done
   done
 done
 rm -f "$fuzz/triage"/queue.*
 
 {
-  printf '%-8s %-10s %10s %8s %7s %7s %-16s %7s %5s\n' instance build runs runs/s seconds paths edges crashes hangs
+  printf '%-8s %-14s %10s %8s %7s %7s %-18s %7s %5s\n' instance build runs runs/s seconds paths edges crashes hangs
   total=0
   for instance in main second; do
     [ -f "$fuzz/out/$instance/fuzzer_stats" ] || continue
     build=plain
-    [ "$instance" = second ] && build=sanitizers
+    [ "$instance" = second ] && build=sanitizers+gui
     execs=$(stat_of "$instance" execs_done)
     total=$((total + execs))
     edges="$(stat_of "$instance" edges_found)/$(stat_of "$instance" total_edges) ($(stat_of "$instance" bitmap_cvg))"
-    printf '%-8s %-10s %10s %8s %7s %7s %-16s %7s %5s\n' "$instance" "$build" "$execs" \
+    printf '%-8s %-14s %10s %8s %7s %7s %-18s %7s %5s\n' "$instance" "$build" "$execs" \
       "$(stat_of "$instance" execs_per_sec)" "$(stat_of "$instance" run_time)" "$(stat_of "$instance" corpus_count)" \
       "$edges" "$(stat_of "$instance" saved_crashes)" "$(stat_of "$instance" saved_hangs)"
   done
-  printf '%-8s %-10s %10s\n' all "" "$total"
+  printf '%-8s %-14s %10s\n' all "" "$total"
   echo
   printf '%-44s %6s %6s\n' "triage" found faults
   printf '%-44s %6s %6s\n' "crashes, replayed under the sanitizers" "$crashes" "$((sanitizer + signals))"
   printf '%-44s %6s %6s\n' "  of which sanitizer reports" "$sanitizer" "$sanitizer"
   printf '%-44s %6s %6s\n' "hangs, replayed with \"stop\" and \"quit\"" "$hangs" "$hangs_stuck"
-  printf '%-44s %6s %6s\n' "queue, replayed under the sanitizers" "$queue" "$queue_faults"
+  printf '%-44s %6s %6s\n' "queue, rerun under sanitizers, both dialects" "$queue" "$queue_faults"
   if [ -n "$faults" ]; then
     echo
     echo "faults (inputs and outputs in $fuzz/triage/):"
