@@ -1,5 +1,7 @@
 #include "eval/eval.h"
 
+#include "eval/cache_check.h"
+
 namespace {
 
 // Each colour's terms, from that colour's own point of view (positive is
@@ -110,12 +112,25 @@ alignas(64) T_pawn_entry pawn_table[1u << pawn_table_bits];
     fill_pawn_terms<Colour::black>(black_pawns, white_pawns, e.black);
 }
 
+// The check build's test of a hit: the entry's terms computed afresh.
+[[maybe_unused]] void check_pawn_entry(const T_pawn_entry& e) {
+    ++cache_checks.pawn_hits;
+    T_pawn_entry fresh;
+    fill_pawn_entry(fresh, e.white_pawns, e.black_pawns);
+    for (unsigned c = 0; c < pawn_table_choices; ++c) {
+        if (e.white[c] != fresh.white[c]) cache_check_failed("pawn table (White's terms)", e.white[c], fresh.white[c]);
+        if (e.black[c] != fresh.black[c]) cache_check_failed("pawn table (Black's terms)", e.black[c], fresh.black[c]);
+    }
+}
+
 }  // namespace
 
 const T_pawn_entry& pawn_entry(Bitboard white_pawns, Bitboard black_pawns) {
     T_pawn_entry& e = pawn_table[pawn_slot(white_pawns, black_pawns)];
     if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) [[unlikely]]
         fill_pawn_entry(e, white_pawns, black_pawns);
+    else if constexpr (check_caches)
+        check_pawn_entry(e);
     return e;
 }
 

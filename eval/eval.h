@@ -102,13 +102,18 @@ template <Colour C> inline std::uint8_t king_shelter(const T_Bitboard& board, un
     return std::uint8_t(SHELTER_HOLE_PENALTY * (E::shelter.counted[k] - present));
 }
 
-// The pawn table: an exact cache of the pawn terms, which depend on the two
-// pawn sets and, per colour, on which placement table is in use. An entry
-// holds both sets in full and each colour's terms (structure, doubled-pawn
-// penalty and placement) under each of its four placement tables, so a hit
-// gives exactly what computing gives. Zero-filled it is already right: the
-// empty sets have no pawn terms. It lives for the whole run and never needs
-// clearing. 2^10 entries of 32 bytes: 32 KB, which answer about 84% of
+// The pawn table: a cache of the pawn terms, which depend on the two pawn
+// sets and, per colour, on which placement table is in use. An entry holds
+// both sets in full and each colour's terms (structure, doubled-pawn
+// penalty and placement) under each of its four placement tables.
+// Its contract: the terms are a function of the two pawn sets alone (they
+// read nothing else of the board), and an entry answers only for exactly
+// the sets it holds, so a hit gives exactly what computing gives; no
+// collision can give another position's terms. A new term that reads more
+// than the pawn sets (a king, a piece) must stay out of the entry. The check
+// build (eval/cache_check.h) recomputes every hit. Zero-filled the table is
+// already right: the empty sets have no pawn terms. It lives for the whole
+// run and never needs clearing. 2^10 entries of 32 bytes: 32 KB, which answer about 84% of
 // the calls in a search from the start position and 92% in a middlegame.
 // Four times as many answer 88% and 95%, but miss the processor's caches
 // more often, most of all when other programs share them.

@@ -272,7 +272,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         const int s = move_search<C, PV>(board, alpha, beta, ply, in_check, null_move_done, child_ply, i, child_limit,
                                          list, child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);
-        minor_placement_now = minors;
+        restore_minor_placement(board, minors);
         board.hash_key = key;
         if (stop_search) return 0;
 

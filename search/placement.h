@@ -1,9 +1,16 @@
 // The knight and bishop placement of the position being searched, kept move
 // by move: summing it over the board was the costliest part of the static
-// score, and a move changes at most three of its terms. The searches'
-// entry points set it from the board; the node and quiescence searches
-// add each move's change after making it and put the old value back after
-// taking it back.
+// score, and a move changes at most three of its terms.
+//
+// The contract: whenever a search evaluates the board, minor_placement_now
+// equals minor_placement(board). The searches' entry points set it from the
+// board; the node and quiescence searches add each move's change after
+// making it (track_minor_placement) and put the old value back after taking
+// it back (restore_minor_placement), before anything evaluates; a move made
+// and taken back with nothing evaluated in between (an illegal one, a king
+// capture) leaves it alone. Anything else that changes the pieces of the
+// board during a search must keep it likewise. The check build
+// (eval/cache_check.h) counts it afresh after every make and unmake.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +18,30 @@
 #include "board/board.h"
 #include "board/colour.h"
 #include "board/move.h"
+#include "eval/cache_check.h"
 #include "eval/eval.h"
 
 extern std::int32_t minor_placement_now;
 
 inline void start_minor_placement(const T_Bitboard& board) { minor_placement_now = minor_placement(board); }
 
+// The check build's test: the kept value against the board's.
+inline void check_minor_placement(const T_Bitboard& board) {
+    ++cache_checks.placements;
+    const std::int32_t counted = minor_placement(board);
+    if (counted != minor_placement_now) cache_check_failed("kept minor placement", minor_placement_now, counted);
+}
+
 // After colour C made move m; `before` is the value before the move.
 template <Colour C> inline void track_minor_placement(const T_Bitboard& after, Move m, std::int32_t before) {
     minor_placement_now = before + minor_placement_change<C>(after, m);
+    if constexpr (check_caches) check_minor_placement(after);
+}
+
+// After the move was taken back; `before` is the value before the move.
+inline void restore_minor_placement(const T_Bitboard& board, std::int32_t before) {
+    minor_placement_now = before;
+    if constexpr (check_caches) check_minor_placement(board);
 }
 
 // evaluate(board), from the placement kept up to date.

@@ -88,7 +88,7 @@ template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int b
         track_minor_placement<C>(board, list.moves[i], minors);
         const int v = search<S::them, PV>(board, alpha, beta, std::uint8_t(ply + 1));
         unmake_move<C>(i, undo, list.moves, board);
-        minor_placement_now = minors;
+        restore_minor_placement(board, minors);
         if (W::beyond(v, best)) {
             if (W::beyond(v, bound)) {
                 if (W::reaches(v, W::cut(alpha, beta))) return v;

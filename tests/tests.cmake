@@ -43,6 +43,9 @@ add_test_variant("32" ${ENGINE_32BIT_FLAGS})
 if(ENGINE_SANITIZE)
   set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
   add_variant("_asan" ${SAN_FLAGS})
+  # The sanitizer build also checks every cache answer against a
+  # recomputation (eval/cache_check.h).
+  target_compile_definitions(engine_core_asan PUBLIC ENGINE_CHECK_CACHES)
   add_test_variant("_asan" ${SAN_FLAGS})
 endif()
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "eval/cache_check.h"
 #include "search/memory.h"
 #include "search/placement.h"
 #include "search/quiescence.h"
@@ -104,7 +105,9 @@ TEST(QuiescenceCache, OtherPositionsAreSearched) {
 
 // A repeated search is answered from memory: given a position that only the
 // search can tell from the first (the same key and occupancy, another piece
-// on a square), the cache still gives the first position's score.
+// on a square), the cache still gives the first position's score. That is
+// the cache's one way to be wrong, a collision of key and occupancy, and
+// the check build, which searches again on every hit, finds it.
 TEST(QuiescenceCache, RepeatedSearchesAreAnsweredFromMemory) {
     start_search_memory(0);
     T_Bitboard rook = load_position("3k4/8/8/7r/8/8/R6Q/3K4 w - - 0 1");
@@ -115,7 +118,11 @@ TEST(QuiescenceCache, RepeatedSearchesAreAnsweredFromMemory) {
     for (const int alpha : {-SCORE_BOUND, rook_score - 1, rook_score}) {
         const int beta = alpha == -SCORE_BOUND ? SCORE_BOUND : alpha + 1;
         const int first = cached<Colour::white>(rook, alpha, beta, 3);
-        EXPECT_EQ(cached<Colour::white>(knight, alpha, beta, 3), first) << "window " << alpha << " " << beta;
+        if constexpr (check_caches)
+            EXPECT_DEATH(cached<Colour::white>(knight, alpha, beta, 3), "ERROR cache check: the quiescence cache gave")
+                << "window " << alpha << " " << beta;
+        else
+            EXPECT_EQ(cached<Colour::white>(knight, alpha, beta, 3), first) << "window " << alpha << " " << beta;
     }
 }
 
