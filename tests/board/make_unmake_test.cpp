@@ -66,6 +66,20 @@ std::string record_fault(const T_Bitboard& b) {
         if ((k != 0) != bool(black >> s & 1) || (k && !(b.black_piece[k] >> s & 1)))
             return "Black square array disagrees with the sets on " + square_name(unsigned(s));
     }
+    // A castling right only with its king and rook at home, so that no
+    // castling move is ever generated without its rook.
+    const struct {
+        std::uint8_t right;
+        const std::uint8_t* names;
+        int king, rook;
+        const char* letter;
+    } rights[] = {{b.castling_K, b.white_name_from_coord, E1, H1, "K"},
+                  {b.castling_Q, b.white_name_from_coord, E1, A1, "Q"},
+                  {b.castling_k, b.black_name_from_coord, E8, H8, "k"},
+                  {b.castling_q, b.black_name_from_coord, E8, A8, "q"}};
+    for (const auto& r : rights)
+        if (r.right && (r.names[r.king] != KING || r.names[r.rook] != ROOK))
+            return std::string("castling right ") + r.letter + " without its king and rook at home";
     T_Bitboard counted = b;
     compute_material(counted);
     if (counted.value_white_material != b.value_white_material ||
@@ -154,6 +168,8 @@ const TreeCase tree_cases[] = {
     {"promotion_blocks_check", "8/8/8/8/8/4K3/2p5/R6k b - - 0 1", 4, 10063},
     {"double_check", "4k3/8/8/8/8/Q4n2/8/2B1K2r w - - 0 1", 4, 21118},
     {"nine_queens", "1k6/4q3/6Q1/q4q2/7q/Q7/1K2Q1q1/Q7 b - - 0 1", 3, 299403},
+    // Rooks taken on their corners by rooks, bishops, knights and promotions.
+    {"corner_rooks_taken", "r3k2r/1P6/8/3b4/3B4/1n4n1/1p6/R3K2R w KQkq - 0 1", 3, 60839},
 };
 
 class MakeUnmakeTree : public testing::TestWithParam<TreeCase> {
