@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     if (fen == "fen") return refuse("perft", "no position given", usage);
     init_slider_tables();
     T_Bitboard board{};
-    if (!read_fen(board, fen)) return refuse("perft", "not a position: " + fen.substr(4), usage);
+    FenProblem problem;
+    if (!read_playable_fen(board, fen, &problem))
+        return refuse("perft", std::string("not a position (") + problem.text + "): " + fen.substr(4), usage);
     const auto start = std::chrono::steady_clock::now();
     const std::uint64_t total = split ? divide(board, depth) : perft(board, depth);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

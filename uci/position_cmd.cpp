@@ -1,8 +1,10 @@
 #include "uci/position_cmd.h"
 
 #include <bit>
+#include <cstdarg>
 #include <cstdio>
 
+#include "board/attacks.h"
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -10,120 +12,148 @@
 
 namespace {
 
-// A placement a game can reach: one king a side, no pawn on rank 1 or 8, at
-// most 16 pieces and 8 pawns a side, no more promoted pieces than missing pawns.
-bool placement_reachable(const T_Bitboard& b) {
-    const Bitboard back_ranks = 0xFF000000000000FFull;
-    if ((b.white_piece[PAWN] | b.black_piece[PAWN]) & back_ranks) return false;
-    for (const Bitboard* p : {b.white_piece, b.black_piece}) {
-        if (std::popcount(p[KING]) != 1) return false;
-        const int pawns = std::popcount(p[PAWN]);
-        int pieces = 0;
-        for (int t = PAWN; t <= KING; ++t) pieces += std::popcount(p[t]);
-        if (pieces > 16 || pawns > 8) return false;
-        auto excess = [](int have, int start) { return have > start ? have - start : 0; };
-        const int promoted = excess(std::popcount(p[QUEEN]), 1) + excess(std::popcount(p[ROOK]), 2) +
-                             excess(std::popcount(p[BISHOP]), 2) + excess(std::popcount(p[KNIGHT]), 2);
-        if (promoted > 8 - pawns) return false;
+// Why a FEN is refused, as the warning and perft say it.
+[[gnu::format(printf, 2, 3)]] bool refuse(FenProblem* problem, const char* format, ...) {
+    if (problem) {
+        std::va_list args;
+        va_start(args, format);
+        std::vsnprintf(problem->text, sizeof problem->text, format, args);
+        va_end(args);
     }
-    return true;
+    return false;
 }
 
-// The text of a FEN and a reading position in it; past the end it reads '\0'.
-struct FenReader {
-    std::string_view text;
-    std::size_t i = 0;
-
-    char at(std::size_t k) const { return k < text.size() ? text[k] : '\0'; }
-    bool more() const { return i < text.size(); }
-    void skip_blanks() {
-        while (more() && text[i] == ' ') ++i;
+// A word of the FEN as the message shows it: at most 20 characters, and
+// anything but a printable character as \xNN.
+struct Shown {
+    char text[100];
+    explicit Shown(std::string_view word) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < word.size() && n + 5 < sizeof text; ++i) {
+            const unsigned char c = static_cast<unsigned char>(word[i]);
+            if (i == 20) {
+                n += std::size_t(std::snprintf(text + n, sizeof text - n, "..."));
+                break;
+            }
+            if (c >= 0x21 && c <= 0x7e) text[n++] = char(c);
+            else n += std::size_t(std::snprintf(text + n, sizeof text - n, "\\x%02X", c));
+        }
+        text[n] = '\0';
     }
 };
 
-// Piece placement, rank 8 first. False when a piece lands off the board, on
-// a square taken by the other colour, or the placement cannot be a position.
-bool read_placement(T_Bitboard& b, FenReader& in) {
+const char* colour_name(bool white) { return white ? "White" : "Black"; }
+
+// The words of a FEN, separated by blanks; past the last one, an empty word.
+struct FenWords {
+    std::string_view text;
+    std::size_t i = 0;
+
+    std::string_view next() {
+        while (i < text.size() && text[i] == ' ') ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ') ++i;
+        return text.substr(start, i - start);
+    }
+};
+
+// The word "moves" ends the FEN (set_position replays what follows it).
+bool ends_fen(std::string_view word) { return word.empty() || word == "moves"; }
+
+bool whole_number(std::string_view word) {
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    return !word.empty();
+}
+
+// Piece placement, rank 8 first: exactly eight ranks of exactly eight
+// squares, each a piece letter or a digit from 1 to 8 that counts empty
+// squares.
+bool read_placement(T_Bitboard& b, std::string_view placement, FenProblem* problem) {
     for (Bitboard& s : b.white_piece) s = 0;
     for (Bitboard& s : b.black_piece) s = 0;
     b.all_piece = b.all_white_piece = b.all_black_piece = 0;
     for (int s = 0; s < 64; ++s) b.white_name_from_coord[s] = b.black_name_from_coord[s] = 0;
+    if (placement.empty()) return refuse(problem, "no piece placement");
 
-    int r = 0, j = 0;
-    for (; in.more() && in.text[in.i] != ' '; ++in.i) {
-        const char c = in.text[in.i];
+    int r = 0, j = 0;  // row (0 is rank 8) and file of the next square
+    for (std::size_t k = 0; k <= placement.size(); ++k) {
+        const char c = k < placement.size() ? placement[k] : '/';
         if (c == '/') {
-            ++r;
+            if (j != 8) return refuse(problem, "rank %d has %d squares", 8 - r, j);
+            if (k < placement.size() && ++r == 8) return refuse(problem, "more than 8 ranks");
             j = 0;
             continue;
         }
-        int type = 0;
-        bool white = false;
-        switch (c) {
-        case 'P': type = PAWN; white = true; break;
-        case 'N': type = KNIGHT; white = true; break;
-        case 'B': type = BISHOP; white = true; break;
-        case 'R': type = ROOK; white = true; break;
-        case 'Q': type = QUEEN; white = true; break;
-        case 'K': type = KING; white = true; break;
-        case 'p': type = PAWN; break;
-        case 'n': type = KNIGHT; break;
-        case 'b': type = BISHOP; break;
-        case 'r': type = ROOK; break;
-        case 'q': type = QUEEN; break;
-        case 'k': type = KING; break;
-        default: break;
-        }
-        if (type) {
-            if (r > 7 || j > 7) return false;  // off the board
-            const int s = 56 - 8 * r + j;
-            const Bitboard bit = Bitboard(1) << s;
-            if (white) {
-                b.all_white_piece |= bit;
-                b.white_piece[type] |= bit;
-                b.white_name_from_coord[s] = std::uint8_t(type);
-            } else {
-                b.all_black_piece |= bit;
-                b.black_piece[type] |= bit;
-                b.black_name_from_coord[s] = std::uint8_t(type);
-            }
-            ++j;
-        } else if (c >= '1' && c <= '8') {
+        if (c >= '1' && c <= '8') {
             j += c - '0';
         } else {
+            const std::size_t at = std::string_view("PNBRQKpnbrqk").find(c);
+            if (at == std::string_view::npos)
+                return refuse(problem, "rank %d: '%s' is no piece letter or square count", 8 - r,
+                              Shown(std::string_view(&c, 1)).text);
+            if (j < 8) {
+                const int type = int(at % 6) + PAWN;
+                const bool white = at < 6;
+                const int s = 56 - 8 * r + j;
+                const Bitboard bit = Bitboard(1) << s;
+                (white ? b.all_white_piece : b.all_black_piece) |= bit;
+                (white ? b.white_piece : b.black_piece)[type] |= bit;
+                (white ? b.white_name_from_coord : b.black_name_from_coord)[s] = std::uint8_t(type);
+            }
             ++j;
         }
-        if (j > 64) j = 64;  // long runs of digits cannot overflow
+        if (j > 8) return refuse(problem, "rank %d has more than 8 squares", 8 - r);
     }
-    // A square holding pieces of both colours cannot be a position either.
-    if (b.all_white_piece & b.all_black_piece) return false;
+    if (r != 7) return refuse(problem, "%d ranks instead of 8", r + 1);
     b.all_piece = b.all_white_piece | b.all_black_piece;
-    return placement_reachable(b);
+    return true;
 }
 
-// Side to move: "w" or "b"; any other letter keeps the side the board had.
-// Returns where the field starts.
-std::size_t read_side_to_move(T_Bitboard& b, FenReader& in) {
-    in.skip_blanks();
-    const std::size_t side_at = in.i;
-    if (in.at(in.i) == 'w') b.colour_move = 1;
-    else if (in.at(in.i) == 'b') b.colour_move = 0;
-    return side_at;
+// The placement a game can reach: one king a side, no pawn on rank 1 or 8,
+// at most 16 pieces and 8 pawns a side, no more promoted pieces than
+// missing pawns.
+bool placement_reachable(const T_Bitboard& b, FenProblem* problem) {
+    if ((b.white_piece[PAWN] | b.black_piece[PAWN]) & 0xFFull) return refuse(problem, "a pawn on rank 1");
+    if ((b.white_piece[PAWN] | b.black_piece[PAWN]) & 0xFF00000000000000ull) return refuse(problem, "a pawn on rank 8");
+    for (const bool white : {true, false}) {
+        const Bitboard* p = white ? b.white_piece : b.black_piece;
+        const char* side = colour_name(white);
+        const int kings = std::popcount(p[KING]);
+        if (kings == 0) return refuse(problem, "%s has no king", side);
+        if (kings > 1) return refuse(problem, "%s has %d kings", side, kings);
+        const int pawns = std::popcount(p[PAWN]);
+        int pieces = 0;
+        for (int t = PAWN; t <= KING; ++t) pieces += std::popcount(p[t]);
+        if (pawns > 8) return refuse(problem, "%s has %d pawns", side, pawns);
+        if (pieces > 16) return refuse(problem, "%s has %d pieces", side, pieces);
+        auto excess = [](int have, int start) { return have > start ? have - start : 0; };
+        const int promoted = excess(std::popcount(p[QUEEN]), 1) + excess(std::popcount(p[ROOK]), 2) +
+                             excess(std::popcount(p[BISHOP]), 2) + excess(std::popcount(p[KNIGHT]), 2);
+        if (promoted > 8 - pawns)
+            return refuse(problem, "%s has more promoted pieces (%d) than missing pawns (%d)", side, promoted,
+                          8 - pawns);
+    }
+    return true;
 }
 
-// Castling, read from two characters past the side-to-move letter. A right
-// is kept only with the king and that rook on their start squares.
-void read_castling(T_Bitboard& b, FenReader& in, std::size_t side_at) {
+// Castling: "-" or letters of "KQkq", each at most once. A right is kept
+// only with the king and that rook on their start squares.
+bool read_castling(T_Bitboard& b, std::string_view field, FenProblem* problem) {
     b.castling_K = b.castling_Q = b.castling_k = b.castling_q = 0;
-    in.i = side_at < in.text.size() ? side_at + 2 : in.text.size();
-    for (; in.more() && in.text[in.i] != ' '; ++in.i) {
-        switch (in.text[in.i]) {
-        case 'K': b.castling_K = 1; break;
-        case 'Q': b.castling_Q = 1; break;
-        case 'k': b.castling_k = 1; break;
-        case 'q': b.castling_q = 1; break;
+    if (field == "-") return true;
+    for (char c : field) {
+        std::uint8_t* right = nullptr;
+        switch (c) {
+        case 'K': right = &b.castling_K; break;
+        case 'Q': right = &b.castling_Q; break;
+        case 'k': right = &b.castling_k; break;
+        case 'q': right = &b.castling_q; break;
         default: break;
         }
+        if (!right || *right)
+            return refuse(problem, "castling field '%s' is not - or letters of KQkq", Shown(field).text);
+        *right = 1;
     }
     if (b.white_name_from_coord[E1] != KING) b.castling_K = b.castling_Q = 0;
     if (b.white_name_from_coord[H1] != ROOK) b.castling_K = 0;
@@ -131,46 +161,97 @@ void read_castling(T_Bitboard& b, FenReader& in, std::size_t side_at) {
     if (b.black_name_from_coord[E8] != KING) b.castling_k = b.castling_q = 0;
     if (b.black_name_from_coord[H8] != ROOK) b.castling_k = 0;
     if (b.black_name_from_coord[A8] != ROOK) b.castling_q = 0;
+    return true;
 }
 
-// En passant. The target is kept only when the pawn that made the double
-// step stands just beyond it, seen from the side to move.
-void read_en_passant(T_Bitboard& b, FenReader& in) {
-    in.skip_blanks();
-    b.taking_passage_yes = 0;
-    b.taking_passage_x = 0;
-    if (!in.more() || in.text[in.i] == '-') {
-        b.taking_passage_y = 0;
-        return;
-    }
-    const int x = file_from_char(in.text[in.i]);
-    const int y = rank_from_char(in.at(in.i + 1));
+// En passant: "-" or a square. The square is kept only where a pawn of the
+// side not to move can just have made its double step over it: on rank 6
+// with White to move (rank 3 with Black), empty, that pawn just beyond it
+// and the square it came from empty. Otherwise it is read as "-", since the
+// rest of the FEN still tells the position. A square kept may allow no
+// capture at all.
+bool read_en_passant(T_Bitboard& b, std::string_view field, FenProblem* problem) {
+    b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+    if (field == "-") return true;
+    if (field.size() != 2 || file_from_char(field[0]) < 0 || rank_from_char(field[1]) < 0)
+        return refuse(problem, "en passant field '%s' is not - or a square", Shown(field).text);
+    const int x = file_from_char(field[0]), y = rank_from_char(field[1]);
+    const int e = 8 * y + x;
+    const bool white = b.colour_move == 1;
+    if (y != (white ? 5 : 2)) return true;
+    const int pawn = white ? e - 8 : e + 8, from = white ? e + 8 : e - 8;
+    const Bitboard empty = ~b.all_piece;
+    const std::uint8_t* enemy = white ? b.black_name_from_coord : b.white_name_from_coord;
+    if (!(empty & square_bit[e]) || !(empty & square_bit[from]) || enemy[pawn] != PAWN) return true;
     b.taking_passage_yes = 1;
     b.taking_passage_x = std::uint8_t(x);
     b.taking_passage_y = std::uint8_t(y);
-    bool valid = false;
-    if (x >= 0 && y >= 0) {
-        const int e = 8 * y + x;
-        if (b.colour_move == 1 && y == 5) valid = b.black_name_from_coord[e - 8] == PAWN;
-        if (b.colour_move == 0 && y == 2) valid = b.white_name_from_coord[e + 8] == PAWN;
-    }
-    if (!valid) b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+    return true;
+}
+
+// Only a position the side to move can play on: the kings apart, and the
+// side not to move not in check.
+bool position_playable(const T_Bitboard& b, FenProblem* problem) {
+    const unsigned white_king = bit_scan_forward(b.white_piece[KING]);
+    if (king_attacks[white_king] & b.black_piece[KING]) return refuse(problem, "the kings touch");
+    const bool white = b.colour_move == 1;
+    const bool waiting_in_check = white ? king_attacked<Colour::black>(b) != 0 : king_attacked<Colour::white>(b) != 0;
+    if (waiting_in_check)
+        return refuse(problem, "%s is in check with %s to move", colour_name(!white), colour_name(white));
+    return true;
+}
+
+// Makes the generated move unless it captures a king or leaves the mover's
+// own king in check; then the board stays as it was.
+template <Colour C> bool make_if_legal(T_Bitboard& board, const T_move_list& list, std::uint8_t index) {
+    if (Side<C>::enemy_names(board)[move_to(list.moves[index])] == KING) return false;
+    T_undo undo;
+    make_move<C>(index, undo, list.moves, board);
+    if (!king_attacked<C>(board)) return true;
+    unmake_move<C>(index, undo, list.moves, board);
+    return false;
 }
 
 }  // namespace
 
-bool read_fen(T_Bitboard& out, std::string_view text) {
+bool read_fen(T_Bitboard& out, std::string_view text, FenProblem* problem) {
     T_Bitboard b = out;
-    FenReader in{text};
-    // Skip the leading word ("fen") and the blanks after it.
-    if (in.at(0) != ' ')
-        while (in.more() && text[in.i] != ' ') ++in.i;
-    in.skip_blanks();
+    FenWords words{text};
+    words.next();  // the leading word ("fen")
 
-    if (!read_placement(b, in)) return false;
-    const std::size_t side_at = read_side_to_move(b, in);
-    read_castling(b, in, side_at);
-    read_en_passant(b, in);
+    if (!read_placement(b, words.next(), problem) || !placement_reachable(b, problem)) return false;
+
+    const std::string_view side = words.next();
+    if (ends_fen(side)) return refuse(problem, "no side to move");
+    if (side != "w" && side != "b") return refuse(problem, "side to move '%s' is not w or b", Shown(side).text);
+    b.colour_move = side == "w" ? 1 : 0;
+
+    // Castling and en passant may be left out (none), the two counters too.
+    std::string_view word = words.next();
+    b.castling_K = b.castling_Q = b.castling_k = b.castling_q = 0;
+    b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+    if (!ends_fen(word)) {
+        if (!read_castling(b, word, problem)) return false;
+        word = words.next();
+    }
+    if (!ends_fen(word)) {
+        if (!read_en_passant(b, word, problem)) return false;
+        word = words.next();
+    }
+    const char* const counters[] = {"half-move clock", "move number"};
+    for (const char* counter : counters) {
+        if (ends_fen(word)) break;
+        if (!whole_number(word)) return refuse(problem, "%s '%s' is not a whole number", counter, Shown(word).text);
+        word = words.next();
+    }
+    if (!ends_fen(word)) return refuse(problem, "'%s' after the move number", Shown(word).text);
+    out = b;
+    return true;
+}
+
+bool read_playable_fen(T_Bitboard& out, std::string_view text, FenProblem* problem) {
+    T_Bitboard b = out;
+    if (!read_fen(b, text, problem) || !position_playable(b, problem)) return false;
     out = b;
     return true;
 }
@@ -202,21 +283,18 @@ void play_move_string(T_Bitboard& board, std::string_view text) {
             }
         }
     }
-    if (!found) {
+    if (!found || !(board.colour_move == 1 ? make_if_legal<Colour::white>(board, list, index)
+                                           : make_if_legal<Colour::black>(board, list, index)))
         std::fputs("WARNING ! moves error\n", stdout);
-        return;
-    }
-    T_undo undo;
-    if (board.colour_move == 1) make_move_white(index, undo, list.moves, board);
-    else make_move_black(index, undo, list.moves, board);
 }
 
 void set_position(T_Bitboard& board, std::string_view line) {
     const std::size_t fen_at = line.find("fen ");
     const std::size_t moves_at = line.find("moves ");
     const std::string_view fen = fen_at == std::string_view::npos ? std::string_view(start_fen) : line.substr(fen_at);
-    if (!read_fen(board, fen)) {
-        std::fputs("WARNING ! fen error\n", stdout);
+    FenProblem problem;
+    if (!read_playable_fen(board, fen, &problem)) {
+        std::printf("WARNING ! fen error: %s\n", problem.text);
         return;
     }
     clear_game_history();

@@ -89,13 +89,13 @@ const MateCase mate_cases[] = {
     {"WhiteBackRankMateIn1", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 1, "d1d8"},
     {"WhiteSmotheredMateIn1", "6rk/6pp/8/6N1/8/8/1Q6/K7 w - - 0 1", 1, "g5f7"},
     {"WhiteQueenSacrificeMateIn2", "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 2, "d5d8"},
-    {"WhiteRookLadderMateIn2", "6k1/8/8/8/8/8/6R1/5R1K w - - 0 1", 2, ""},
+    {"WhiteRookLadderMateIn2", "6k1/8/8/8/8/8/R7/1R5K w - - 0 1", 2, ""},
     {"WhiteRookAndBishopMateIn3", "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, "f6a6"},
     {"WhiteRookLadderMateIn3", "8/8/8/8/k7/8/6R1/5R1K w - - 0 1", 3, ""},
     {"BlackBackRankMateIn1", "3r2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", 1, "d8d1"},
     {"BlackSmotheredMateIn1", "k7/1q6/8/8/6n1/8/6PP/6RK b - - 0 1", 1, "g4f2"},
     {"BlackQueenSacrificeMateIn2", "r3r1k1/ppp2ppp/2p5/5Q2/1b1q4/8/PPP1BPPP/R1B2K1R b - - 1 1", 2, "d4d1"},
-    {"BlackRookLadderMateIn2", "5r1k/6r1/8/8/8/8/8/6K1 b - - 0 1", 2, ""},
+    {"BlackRookLadderMateIn2", "1r5k/r7/8/8/8/8/8/6K1 b - - 0 1", 2, ""},
     {"BlackRookAndBishopMateIn3", "7k/7p/8/8/4b3/5r2/5P1P/R5RK b - - 0 1", 3, "f3a3"},
     {"BlackRookLadderMateIn3", "5r1k/6r1/8/K7/8/8/8/8 b - - 0 1", 3, ""},
 };
@@ -181,7 +181,7 @@ const RepetitionCase repetition_cases[] = {
     {"WhiteKnightReturns", "position fen 3qk3/8/8/8/8/8/8/4K1N1 b - - 0 1 moves d8d7 g1f3 d7d8",
      "position fen 3qk3/8/8/8/8/5N2/8/4K3 w - - 0 1", "f3g1"},
     {"BlackKnightReturns", "position fen 4k1n1/8/8/8/8/8/8/3QK3 w - - 0 1 moves d1d2 g8f6 d2d1",
-     "position fen 4k3/8/8/8/8/5n2/8/3QK3 b - - 0 1", "f6g8"},
+     "position fen 4k3/8/5n2/8/8/8/8/3QK3 b - - 0 1", "f6g8"},
 };
 
 class GameRepetition : public testing::TestWithParam<RepetitionCase> {};

@@ -85,7 +85,7 @@ std::string erase_all(std::string text, const std::string& piece) {
 
 std::vector<std::string> legal_moves(const std::string& fen, const std::vector<std::string>& moves) {
     T_Bitboard board{};
-    if (!read_fen(board, "fen " + fen)) return {};
+    if (!read_playable_fen(board, "fen " + fen)) return {};
     for (const std::string& text : moves) {
         const std::vector<Move> legal = ::legal_moves(board);
         if (std::none_of(legal.begin(), legal.end(), [&](Move m) { return move_text(m) == text; })) return {};

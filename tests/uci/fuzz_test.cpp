@@ -104,10 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                     START_FEN, {"e2e4"}},
         HostileCase{"promoted_with_missing_pawn", fen_line("4k3/8/8/8/8/8/PPPPPPP1/QQ2K3 w - - 0 1"), 0, 0,
                     "4k3/8/8/8/8/8/PPPPPPP1/QQ2K3 w - - 0 1", {}},
-        HostileCase{"trailing_digits_place_nothing", fen_line("4k3/8/8/8/8/8/8/4K39999999999999999999 w - - 0 1"), 0, 0,
-                    "4k3/8/8/8/8/8/8/4K3 w - - 0 1", {}},
-        HostileCase{"many_slashes_after_placement", fen_line("4k3/8/8/8/8/8/8/4K3" + std::string(300, '/') + " b - -"),
-                    0, 0, "4k3/8/8/8/8/8/8/4K3 b - - 0 1", {}},
+        HostileCase{"trailing_digits", refused("4k3/8/8/8/8/8/8/4K39999999999999999999 w - - 0 1"), 1, 0, START_FEN,
+                    {"e2e4"}},
+        HostileCase{"many_slashes_after_placement", refused("4k3/8/8/8/8/8/8/4K3" + std::string(300, '/') + " b - -"),
+                    1, 0, START_FEN, {"e2e4"}},
+        HostileCase{"unknown_letter", refused("Kxk w - - 0 1"), 1, 0, START_FEN, {"e2e4"}},
+        HostileCase{"seven_ranks", refused("4k3/8/3B4/3pP3/8/8/4K3 w - d6 0 1"), 1, 0, START_FEN, {"e2e4"}},
+        HostileCase{"trailing_words", refused("4k3/8/8/8/8/8/8/4K3 hello world"), 1, 0, START_FEN, {"e2e4"}},
         // Castling rights without their king and rook are dropped.
         HostileCase{"castling_without_rooks", fen_line("4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1 moves e1g1"), 0, 1,
                     "4k3/8/8/8/8/8/8/4K3 w - - 0 1", {}},
@@ -127,28 +130,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "4k3/8/8/3Pp3/8/8/8/4K3 w - - 0 1", {}},
         HostileCase{"en_passant_kept", fen_line("4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1 moves d5e6"), 0, 0,
                     "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", {"d5e6"}},
-        HostileCase{"en_passant_field_garbage", fen_line("4k3/8/8/3Pp3/8/8/8/4K3 w - z9 0 1"), 0, 0,
-                    "4k3/8/8/3Pp3/8/8/8/4K3 w - - 0 1", {}},
-        HostileCase{"en_passant_field_cut_short", fen_line("4k3/8/8/3Pp3/8/8/8/4K3 w - e"), 0, 0,
-                    "4k3/8/8/3Pp3/8/8/8/4K3 w - - 0 1", {}},
+        HostileCase{"en_passant_field_garbage", refused("4k3/8/8/3Pp3/8/8/8/4K3 w - z9 0 1"), 1, 0, START_FEN, {"e2e4"}},
+        HostileCase{"en_passant_field_cut_short", refused("4k3/8/8/3Pp3/8/8/8/4K3 w - e"), 1, 0, START_FEN, {"e2e4"}},
+        // A square taken by a piece is read as "-": no capture onto it.
+        HostileCase{"en_passant_onto_own_bishop", fen_line("4k3/8/3B4/3pP3/8/8/8/4K3 w - d6 0 1 moves e5d6"), 0, 1,
+                    "4k3/8/3B4/3pP3/8/8/8/4K3 w - - 0 1", {}},
+        HostileCase{"en_passant_onto_enemy_bishop", fen_line("4k3/8/3b4/3pP3/8/8/8/4K3 w - d6 0 1"), 0, 0,
+                    "4k3/8/3b4/3pP3/8/8/8/4K3 w - - 0 1", {}},
         // Missing fields mean none; the side to move stays as it was.
         HostileCase{"fields_missing_before_moves", fen_line("4k3/8/8/8/8/8/8/R3K2R w moves e1g1"), 0, 1,
                     "4k3/8/8/8/8/8/8/R3K2R w - - 0 1", {}},
         HostileCase{"no_en_passant_field", fen_line("4k3/8/8/8/8/8/8/R3K2R w KQ moves e1g1"), 0, 0,
                     "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {"e1g1"}},
-        HostileCase{"placement_only_keeps_side", AFTER_E4 + fen_line("4k3/8/8/8/8/8/8/4K3"), 0, 0,
-                    "4k3/8/8/8/8/8/8/4K3 b - - 0 1", {}},
-        // The side not to move is in check: the search must still give a legal
-        // move and the board back intact.
-        HostileCase{"king_en_prise", fen_line("4k3/8/8/8/8/8/4R3/4K3 w - - 0 1"), 0, 0, "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1",
-                    {}},
-        HostileCase{"kings_touching", fen_line("8/8/8/3kK3/8/8/8/8 b - - 0 1"), 0, 0, "8/8/8/3kK3/8/8/8/8 b - - 0 1",
-                    {}},
+        HostileCase{"placement_only", refused("4k3/8/8/8/8/8/8/4K3"), 1, 0, START_FEN, {"e2e4"}},
+        // Positions the side to move cannot play on are refused.
+        HostileCase{"king_en_prise", refused("4k3/8/8/8/8/8/4R3/4K3 w - - 0 1"), 1, 0, START_FEN, {"e2e4"}},
+        HostileCase{"king_capture_in_moves", refused("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1 moves e1e8"), 1, 0, START_FEN,
+                    {"e2e4"}},
+        HostileCase{"kings_touching", refused("8/8/8/3kK3/8/8/8/8 b - - 0 1"), 1, 0, START_FEN, {"e2e4"}},
+        HostileCase{"king_takes_king", refused("r1k5/rPK5/8/8/8/8/8/8 b - - 0 1"), 1, 0, START_FEN, {"e2e4"}},
         HostileCase{"check_answered_then_search", fen_line("4k3/8/8/8/8/8/4r3/4K3 w - - 0 1 moves e1e2 e8d8"), 0, 0,
                     "4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", {"e1e2", "e8d8"}},
-        // A move that leaves the own king attacked is replayed all the same.
-        HostileCase{"pseudo_legal_move_into_check", fen_line("4k3/8/8/8/8/8/8/r3K3 w - - 0 1 moves e1f1"), 0, 0,
-                    "4k3/8/8/8/8/8/8/r4K2 b - - 0 1", {}}),
+        // A move that leaves the own king attacked is no move.
+        HostileCase{"move_into_check", fen_line("4k3/8/8/8/8/8/8/r3K3 w - - 0 1 moves e1f1"), 0, 1,
+                    "4k3/8/8/8/8/8/8/r3K3 w - - 0 1", {}},
+        HostileCase{"king_walks_into_check", "position startpos moves e2e4 f7f6 d1h5 e8f7\n", 0, 1, START_FEN,
+                    {"e2e4", "f7f6", "d1h5"}}),
     CaseName());
 
 // A session may skip "uci": the first "position" or "go" draws the same keys

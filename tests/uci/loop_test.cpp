@@ -155,6 +155,7 @@ struct PositionCase {
     std::string fen;                 // the position the line must leave ...
     std::vector<std::string> moves;  // ... reached by these moves
     std::string first;               // its first legal move
+    std::string fen_problem = "";    // what the fen warning says, if there is one
 };
 
 void PrintTo(const PositionCase& c, std::ostream* out) { *out << c.name; }
@@ -170,7 +171,8 @@ TEST_P(PositionThroughProtocol, LeavesThisPosition) {
     int status = -2;
     const std::string out = run_engine("uci\n" + c.setup + c.line + "\ngo depth 0\n", &status, 30);
     const std::string expected = HANDSHAKE + times(c.move_errors, "WARNING ! moves error\n") +
-                                 times(c.fen_errors, "WARNING ! fen error\n") + "bestmove " + c.first + "\n";
+                                 times(c.fen_errors, "WARNING ! fen error: " + c.fen_problem + "\n") + "bestmove " +
+                                 c.first + "\n";
     EXPECT_EQ(out, expected);
     EXPECT_EQ(status, 0);
 }
@@ -224,10 +226,22 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"promotion_letter_in_capitals", "", "position fen " + PROMOTE + " moves a7a8Q b6b5", 2, 0,
                      PROMOTE, {}, "a7a8q"},
         PositionCase{"fen_refused_keeps_position", AFTER_E4, "position fen 8/8/8/8/8/8/8/8 w - - 0 1", 0, 1,
-                     START_FEN, {"e2e4"}, "b8a6"},
+                     START_FEN, {"e2e4"}, "b8a6", "White has no king"},
         PositionCase{"fen_refused_with_moves", AFTER_E4, "position fen 8/8/8/8 w - - 0 1 moves e2e4", 0, 1,
-                     START_FEN, {"e2e4"}, "b8a6"},
-        PositionCase{"fen_empty", AFTER_E4, "position fen ", 0, 1, START_FEN, {"e2e4"}, "b8a6"}),
+                     START_FEN, {"e2e4"}, "b8a6", "4 ranks instead of 8"},
+        PositionCase{"fen_empty", AFTER_E4, "position fen ", 0, 1, START_FEN, {"e2e4"}, "b8a6", "no piece placement"},
+        // Positions that could not be played on, and a move that is no move.
+        PositionCase{"fen_side_not_to_move_in_check", AFTER_E4, "position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", 0, 1,
+                     START_FEN, {"e2e4"}, "b8a6", "Black is in check with White to move"},
+        PositionCase{"fen_king_capture_with_moves", AFTER_E4,
+                     "position fen 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1 moves e1e8", 0, 1, START_FEN, {"e2e4"}, "b8a6",
+                     "Black is in check with White to move"},
+        PositionCase{"fen_trailing_words", AFTER_E4, "position fen 4k3/8/8/8/8/8/8/4K3 hello world", 0, 1, START_FEN,
+                     {"e2e4"}, "b8a6", "side to move 'hello' is not w or b"},
+        PositionCase{"fen_unknown_letter", AFTER_E4, "position fen Kxk w - - 0 1", 0, 1, START_FEN, {"e2e4"}, "b8a6",
+                     "rank 8: 'x' is no piece letter or square count"},
+        PositionCase{"move_into_check", "", "position startpos moves e2e4 f7f6 d1h5 e8f7", 1, 0, START_FEN,
+                     {"e2e4", "f7f6", "d1h5"}, "g7g6"}),
     CaseName());
 
 }  // namespace

@@ -175,7 +175,7 @@ struct PromotionCase {
 TEST_F(PositionCommand, PromotionLetterChoosesThePiece) {
     const PromotionCase cases[] = {{"e7e8q", QUEEN}, {"e7e8r", ROOK}, {"e7e8b", BISHOP}, {"e7e8n", KNIGHT}, {"e7e8", QUEEN}};
     for (const PromotionCase& c : cases) {
-        EXPECT_EQ(run(std::string("position fen 3k4/4P3/8/8/8/8/8/4K3 w - - 0 1 moves ") + c.move), "") << c.move;
+        EXPECT_EQ(run(std::string("position fen k7/4P3/8/8/8/8/8/4K3 w - - 0 1 moves ") + c.move), "") << c.move;
         EXPECT_EQ(board_.white_name_from_coord[60], c.piece) << c.move;
         EXPECT_EQ(board_.white_piece[c.piece] & square_bit[60], square_bit[60]) << c.move;
         EXPECT_EQ(board_.white_piece[PAWN], 0u) << c.move;
@@ -196,13 +196,26 @@ TEST_F(PositionCommand, MoveThatIsNotGeneratedWarnsAndTheReplayGoesOn) {
                                                      from_fen(AFTER_E4).hash_key, from_fen(AFTER_E4).hash_key}));
 }
 
-TEST_F(PositionCommand, MoveLeavingTheKingInCheckIsReplayed) {
-    // The bishop is pinned against the king: the move is pseudo-legal only.
-    EXPECT_EQ(run("position fen 4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3"), "");
-    EXPECT_EQ(board_.white_name_from_coord[19], BISHOP);  // d3
-    EXPECT_EQ(board_.colour_move, 0);
-    EXPECT_EQ(game_history_count, 1);
-    EXPECT_NE(white_king_attacked(board_), 0u);
+// A move that leaves the mover's king in check is no move: the warning, the
+// position as it was, and the replay goes on as after any other.
+TEST_F(PositionCommand, MoveIntoCheckWarnsAndTheReplayGoesOn) {
+    EXPECT_EQ(run("position startpos moves e2e4 f7f6 d1h5 e8f7 e8f7 g7g6"), "WARNING ! moves error\nWARNING ! moves error\n");
+    const char* const after_h5 = "rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 1 2";
+    EXPECT_EQ(game_history_count, 6);
+    EXPECT_TRUE(same_position(board_, from_fen("rnbqkbnr/ppppp2p/5pp1/7Q/4P3/8/PPPP1PPP/RNB1KBNR w KQkq - 0 3")));
+    EXPECT_EQ(game_history[4], from_fen(after_h5).hash_key);
+    EXPECT_EQ(game_history[5], from_fen(after_h5).hash_key);
+}
+
+// A king capture cannot arise from a position that was read and legal moves,
+// but the replay refuses one all the same.
+TEST_F(PositionCommand, MoveCapturingAKingIsRefused) {
+    board_ = from_fen("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1");  // no position to play on
+    const T_Bitboard before = board_;
+    testing::internal::CaptureStdout();
+    play_move_string(board_, "e1e8");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "WARNING ! moves error\n");
+    EXPECT_TRUE(board_ == before);
 }
 
 TEST_F(PositionCommand, ReplayCounterWrapsAfter256Moves) {
@@ -264,10 +277,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadMoveCase{"rook_letter_on_knight_move", START, "g1f3r"},
         BadMoveCase{"bishop_letter_on_knight_move", START, "b1a3b"},
         BadMoveCase{"knight_letter_on_last_move", START, "h2h4n"},
-        BadMoveCase{"capital_promotion_letter", "3k4/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8Q"},
-        BadMoveCase{"king_promotion_letter", "3k4/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8k"},
+        BadMoveCase{"capital_promotion_letter", "k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8Q"},
+        BadMoveCase{"king_promotion_letter", "k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8k"},
         BadMoveCase{"castling_without_right", "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "e1g1"},
-        BadMoveCase{"move_of_the_other_side", START, "e7e5"}),
+        BadMoveCase{"move_of_the_other_side", START, "e7e5"},
+        // Generated, but they leave the mover's king in check.
+        BadMoveCase{"pinned_bishop", "4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3"},
+        BadMoveCase{"king_stays_in_check", "4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "e1f1"},
+        BadMoveCase{"king_next_to_king", "8/8/8/8/3k4/8/4K3/8 w - - 0 1", "e2e3"},
+        BadMoveCase{"check_not_answered", "4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1", "a1a2"},
+        BadMoveCase{"en_passant_opens_the_rank", "8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1", "b5c6"},
+        BadMoveCase{"black_pinned_knight", "4k3/4n3/8/8/8/8/8/4RK2 b - - 0 1", "e7c6"}),
     CaseName());
 
 TEST_F(PositionCommand, ShortLastTokenIsNotReadPastTheLine) {
@@ -304,6 +324,7 @@ TEST_F(PositionCommand, PlayMoveStringAloneWarnsOnBadText) {
 struct BadFenCase {
     const char* name;
     const char* fen;
+    const char* reason;  // what the warning says is wrong
 };
 
 void PrintTo(const BadFenCase& c, std::ostream* out) { *out << c.fen; }
@@ -317,44 +338,92 @@ TEST_P(RefusedFen, LeavesBoardAndHistoryAsTheyWere) {
     const std::vector<std::uint64_t> keys = history();
     const std::uint64_t unwritten = game_history[3];
 
-    EXPECT_EQ(run(std::string("position fen ") + c.fen + " moves e1e2"), "WARNING ! fen error\n") << c.fen;
+    EXPECT_EQ(run(std::string("position fen ") + c.fen + " moves e1e2"),
+              std::string("WARNING ! fen error: ") + c.reason + "\n");
     EXPECT_TRUE(board_ == before) << c.fen;
     EXPECT_EQ(game_history_count, 2);
     EXPECT_EQ(history(), keys);
     EXPECT_EQ(game_history[3], unwritten);
 
     T_Bitboard untouched = before;
-    EXPECT_FALSE(read_fen(untouched, std::string("fen ") + c.fen));
+    FenProblem problem;
+    EXPECT_FALSE(read_playable_fen(untouched, std::string("fen ") + c.fen, &problem));
+    EXPECT_STREQ(problem.text, c.reason);
     EXPECT_TRUE(untouched == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, RefusedFen,
-    testing::Values(BadFenCase{"ninth_file", "4k3/8/8/8/8/8/8/4K3N w - - 0 1"},
-                    BadFenCase{"ninth_file_after_digits", "4k3/8/8/8/8/8/8/44K w - - 0 1"},
-                    BadFenCase{"nine_pieces_in_a_rank", "rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"},
-                    BadFenCase{"ninth_rank", "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1"},
-                    BadFenCase{"empty_board", "8/8/8/8/8/8/8/8 w - - 0 1"},
-                    BadFenCase{"empty_placement", " w - - 0 1"},
-                    BadFenCase{"no_white_king", "4k3/8/8/8/8/8/8/8 w - - 0 1"},
-                    BadFenCase{"no_black_king", "8/8/8/8/8/8/8/4K3 w - - 0 1"},
-                    BadFenCase{"two_black_kings", "4k2k/8/8/8/8/8/8/4K3 w - - 0 1"},
-                    BadFenCase{"two_white_kings", "4k3/8/8/8/8/8/8/K3K3 w - - 0 1"},
-                    BadFenCase{"white_pawn_on_rank_1", "4k3/8/8/8/8/8/8/P3K3 w - - 0 1"},
-                    BadFenCase{"black_pawn_on_rank_1", "4k3/8/8/8/8/8/8/p3K3 w - - 0 1"},
-                    BadFenCase{"white_pawn_on_rank_8", "P3k3/8/8/8/8/8/8/4K3 w - - 0 1"},
-                    BadFenCase{"black_pawn_on_rank_8", "p3k3/8/8/8/8/8/8/4K3 w - - 0 1"},
-                    BadFenCase{"nine_white_pawns", "4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1"},
-                    BadFenCase{"nine_black_pawns", "4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1"},
-                    BadFenCase{"seventeen_pieces", "4k3/8/8/8/8/Q7/PPPPPPPP/RNBQKBNR w - - 0 1"},
-                    BadFenCase{"third_knight_with_all_pawns", "4k3/8/8/8/8/N7/PPPPPPPP/RN1QKBNR w - - 0 1"},
-                    BadFenCase{"two_promotions_one_missing_pawn", "qqq1k3/ppppppp1/8/8/8/8/8/4K3 w - - 0 1"},
-                    BadFenCase{"ten_queens", "QQQQQQQQ/QQ6/8/8/8/8/8/k3K3 w - - 0 1"}),
+    testing::Values(
+        BadFenCase{"ninth_file", "4k3/8/8/8/8/8/8/4K3N w - - 0 1", "rank 1 has more than 8 squares"},
+        BadFenCase{"ninth_file_after_digits", "4k3/8/8/8/8/8/8/44K w - - 0 1", "rank 1 has more than 8 squares"},
+        BadFenCase{"nine_pieces_in_a_rank", "rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",
+                   "rank 8 has more than 8 squares"},
+        BadFenCase{"trailing_digits", "4k3/8/8/8/8/8/8/4K39999999999999999999 w - - 0 1",
+                   "rank 1: '9' is no piece letter or square count"},
+        BadFenCase{"short_rank", "4k3/8/8/8/8/7/8/4K3 w - - 0 1", "rank 3 has 7 squares"},
+        BadFenCase{"empty_rank", "4k3/8//8/8/8/8/4K3 w - - 0 1", "rank 6 has 0 squares"},
+        BadFenCase{"seven_ranks", "4k3/8/3B4/3pP3/8/8/4K3 w - d6 0 1", "7 ranks instead of 8"},
+        BadFenCase{"ninth_rank", "4k3/8/8/8/8/8/8/8/4K3 w - - 0 1", "more than 8 ranks"},
+        BadFenCase{"slash_after_the_last_rank", "4k3/8/8/8/8/8/8/4K3/ w - - 0 1", "more than 8 ranks"},
+        BadFenCase{"many_slashes", "4k3/8/8/8/8/8/8/4K3////////////////////////////// b - -", "more than 8 ranks"},
+        BadFenCase{"unknown_letter", "Kxk w - - 0 1", "rank 8: 'x' is no piece letter or square count"},
+        BadFenCase{"digit_nine", "4k3/9/8/8/8/8/8/4K3 w - - 0 1", "rank 7: '9' is no piece letter or square count"},
+        BadFenCase{"digit_zero", "4k3/8/8/8/8/8/08/4K3 w - - 0 1", "rank 2: '0' is no piece letter or square count"},
+        BadFenCase{"control_byte", "4k3/8/8/8/8/8/8/4K2\x01 w - - 0 1",
+                   "rank 1: '\\x01' is no piece letter or square count"},
+        BadFenCase{"tab_before_side", "4k3/8/8/8/8/8/8/4K3\tw - - 0 1",
+                   "rank 1: '\\x09' is no piece letter or square count"},
+        BadFenCase{"empty_board", "8/8/8/8/8/8/8/8 w - - 0 1", "White has no king"},
+        BadFenCase{"no_white_king", "4k3/8/8/8/8/8/8/8 w - - 0 1", "White has no king"},
+        BadFenCase{"no_black_king", "8/8/8/8/8/8/8/4K3 w - - 0 1", "Black has no king"},
+        BadFenCase{"two_black_kings", "4k2k/8/8/8/8/8/8/4K3 w - - 0 1", "Black has 2 kings"},
+        BadFenCase{"two_white_kings", "4k3/8/8/8/8/8/8/K3K3 w - - 0 1", "White has 2 kings"},
+        BadFenCase{"white_pawn_on_rank_1", "4k3/8/8/8/8/8/8/P3K3 w - - 0 1", "a pawn on rank 1"},
+        BadFenCase{"black_pawn_on_rank_1", "4k3/8/8/8/8/8/8/p3K3 w - - 0 1", "a pawn on rank 1"},
+        BadFenCase{"white_pawn_on_rank_8", "P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "a pawn on rank 8"},
+        BadFenCase{"black_pawn_on_rank_8", "p3k3/8/8/8/8/8/8/4K3 w - - 0 1", "a pawn on rank 8"},
+        BadFenCase{"nine_white_pawns", "4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1", "White has 9 pawns"},
+        BadFenCase{"nine_black_pawns", "4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "Black has 9 pawns"},
+        BadFenCase{"seventeen_pieces", "4k3/8/8/8/8/Q7/PPPPPPPP/RNBQKBNR w - - 0 1", "White has 17 pieces"},
+        BadFenCase{"third_knight_with_all_pawns", "4k3/8/8/8/8/N7/PPPPPPPP/RN1QKBNR w - - 0 1",
+                   "White has more promoted pieces (1) than missing pawns (0)"},
+        BadFenCase{"two_promotions_one_missing_pawn", "qqq1k3/ppppppp1/8/8/8/8/8/4K3 w - - 0 1",
+                   "Black has more promoted pieces (2) than missing pawns (1)"},
+        BadFenCase{"ten_queens", "QQQQQQQQ/QQ6/8/8/8/8/8/k3K3 b - - 0 1",
+                   "White has more promoted pieces (9) than missing pawns (8)"},
+        // The fields after the placement.
+        BadFenCase{"placement_only", "4k3/8/8/8/8/8/8/4K3", "no side to move"},
+        BadFenCase{"empty_placement", " w - - 0 1", "rank 8: 'w' is no piece letter or square count"},
+        BadFenCase{"side_is_a_word", "4k3/8/8/8/8/8/8/4K3 hello world", "side to move 'hello' is not w or b"},
+        BadFenCase{"side_in_capitals", "4k3/8/8/8/8/8/8/4K3 W - - 0 1", "side to move 'W' is not w or b"},
+        BadFenCase{"castling_twice", "r3k2r/8/8/8/8/8/8/R3K2R w KQkqKQkq - 0 1",
+                   "castling field 'KQkqKQkq' is not - or letters of KQkq"},
+        BadFenCase{"castling_letter", "r3k2r/8/8/8/8/8/8/R3K2R w x - 0 1", "castling field 'x' is not - or letters of KQkq"},
+        BadFenCase{"castling_dash_and_letter", "r3k2r/8/8/8/8/8/8/R3K2R w -K - 0 1",
+                   "castling field '-K' is not - or letters of KQkq"},
+        BadFenCase{"en_passant_bad_file", "4k3/8/8/8/4P3/8/8/4K3 b - z3 0 1", "en passant field 'z3' is not - or a square"},
+        BadFenCase{"en_passant_bad_rank", "4k3/8/8/4p3/8/8/8/4K3 w - e9 0 1", "en passant field 'e9' is not - or a square"},
+        BadFenCase{"en_passant_file_only", "4k3/8/8/4p3/8/8/8/4K3 w - e", "en passant field 'e' is not - or a square"},
+        BadFenCase{"en_passant_too_long", "4k3/8/8/4p3/8/8/8/4K3 w - e6e 0 1",
+                   "en passant field 'e6e' is not - or a square"},
+        BadFenCase{"half_move_clock_word", "4k3/8/8/8/8/8/8/4K3 w - - x 1", "half-move clock 'x' is not a whole number"},
+        BadFenCase{"move_number_negative", "4k3/8/8/8/8/8/8/4K3 w - - 0 -1", "move number '-1' is not a whole number"},
+        BadFenCase{"trailing_word", "4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra", "'extra' after the move number"},
+        BadFenCase{"long_trailing_word", "4k3/8/8/8/8/8/8/4K3 w - - 0 1 abcdefghijklmnopqrstuvwxyz",
+                   "'abcdefghijklmnopqrst...' after the move number"},
+        // Positions the side to move cannot play on.
+        BadFenCase{"black_king_en_prise", "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "Black is in check with White to move"},
+        BadFenCase{"white_king_en_prise", "4k3/8/8/8/8/8/4r3/4K3 b - - 0 1", "White is in check with Black to move"},
+        BadFenCase{"pawn_checks_the_waiting_king", "4k3/3P4/8/8/8/8/8/4K3 w - - 0 1",
+                   "Black is in check with White to move"},
+        BadFenCase{"kings_touch", "8/8/8/3kK3/8/8/8/8 b - - 0 1", "the kings touch"},
+        BadFenCase{"king_takes_king", "r1k5/rPK5/8/8/8/8/8/8 b - - 0 1", "the kings touch"}),
     CaseName());
 
 TEST_F(PositionCommand, ReachableMaterialIsAccepted) {
     for (const char* fen : {"qq2k3/ppppppp1/8/8/8/8/8/4K3 w - - 0 1",           // one promotion, one pawn missing
-                            "QQQQQQQQ/Q7/8/8/8/8/8/k3K3 w - - 0 1",             // eight promotions, no pawns
+                            "QQQQQQQQ/Q7/8/8/8/8/8/k3K3 b - - 0 1",             // eight promotions, no pawns
                             "3Q4/1Q4Q1/4Q3/8/Q4Q2/3Q4/1Q4p1/1K4k1 w - - 0 1",  // from the perft collection
                             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
         EXPECT_EQ(run(std::string("position fen ") + fen), "") << fen;
@@ -411,9 +480,17 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"en_passant_wrong_rank", "4k3/8/8/8/4P3/8/8/4K3 b - e4 0 1", "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1"},
         FieldCase{"en_passant_knight_not_pawn", "4k3/8/8/8/4N3/8/8/4K3 b - e3 0 1",
                   "4k3/8/8/8/4N3/8/8/4K3 b - - 0 1"},
-        FieldCase{"en_passant_bad_file", "4k3/8/8/8/4P3/8/8/4K3 b - z3 0 1", "4k3/8/8/8/4P3/8/8/4K3 b - - 0 1"},
-        FieldCase{"en_passant_bad_rank", "4k3/8/8/4p3/8/8/8/4K3 w - e9 0 1", "4k3/8/8/4p3/8/8/8/4K3 w - - 0 1"},
-        FieldCase{"en_passant_file_only", "4k3/8/8/4p3/8/8/8/4K3 w - e", "4k3/8/8/4p3/8/8/8/4K3 w - - 0 1"}),
+        // A square that no double step can just have passed over.
+        FieldCase{"en_passant_square_own_piece", "4k3/8/3B4/3pP3/8/8/8/4K3 w - d6 0 1",
+                  "4k3/8/3B4/3pP3/8/8/8/4K3 w - - 0 1"},
+        FieldCase{"en_passant_square_enemy_piece", "4k3/8/3b4/3pP3/8/8/8/4K3 w - d6 0 1",
+                  "4k3/8/3b4/3pP3/8/8/8/4K3 w - - 0 1"},
+        FieldCase{"en_passant_start_square_taken", "4k3/3b4/8/3pP3/8/8/8/4K3 w - d6 0 1",
+                  "4k3/3b4/8/3pP3/8/8/8/4K3 w - - 0 1"},
+        FieldCase{"en_passant_square_taken_black", "4k3/8/8/8/3Pp3/3B4/8/4K3 b - d3 0 1",
+                  "4k3/8/8/8/3Pp3/3B4/8/4K3 b - - 0 1"},
+        FieldCase{"en_passant_start_square_taken_black", "4k3/8/8/8/3Pp3/8/3N4/4K3 b - d3 0 1",
+                  "4k3/8/8/8/3Pp3/8/3N4/4K3 b - - 0 1"}),
     CaseName());
 
 TEST_F(PositionCommand, EnPassantFieldIsKeptBehindTheDoubleStep) {
@@ -442,13 +519,19 @@ TEST_F(PositionCommand, MissingFieldsMeanNoCastlingAndNoEnPassant) {
     EXPECT_EQ(castling_bytes(board_), "QK--");
     EXPECT_EQ(board_.taking_passage_yes, 0);
 
-    // Without a side to move the previous one stays.
+    // The side to move must be there: without it the FEN is refused.
     start_elsewhere();
-    EXPECT_EQ(run("position fen r3k2r/8/8/8/8/8/8/R3K2R"), "");
-    EXPECT_EQ(board_.colour_move, 0);
-    EXPECT_EQ(castling_bytes(board_), "----");
-    EXPECT_EQ(board_.taking_passage_yes, 0);
-    EXPECT_EQ(board_.hash_key, from_fen("r3k2r/8/8/8/8/8/8/R3K2R b - - 0 1").hash_key);
+    const T_Bitboard before = board_;
+    EXPECT_EQ(run("position fen r3k2r/8/8/8/8/8/8/R3K2R"), "WARNING ! fen error: no side to move\n");
+    EXPECT_TRUE(board_ == before);
+    EXPECT_EQ(run("position fen r3k2r/8/8/8/8/8/8/R3K2R moves e1g1"), "WARNING ! fen error: no side to move\n");
+    EXPECT_TRUE(board_ == before);
+    EXPECT_EQ(game_history_count, 3);
+
+    // Four fields, without the counters, are a whole FEN.
+    EXPECT_EQ(run("position fen r3k2r/8/8/8/4P3/8/8/R3K2R b KQkq e3"), "");
+    EXPECT_TRUE(same_position(board_, from_fen("r3k2r/8/8/8/4P3/8/8/R3K2R b KQkq e3 0 1")));
+    EXPECT_EQ(board_.taking_passage_yes, 1);
 }
 
 TEST_F(PositionCommand, MissingFieldsAreNotReadPastTheLine) {
@@ -464,8 +547,10 @@ TEST_F(PositionCommand, MissingFieldsAreNotReadPastTheLine) {
     EXPECT_EQ(castling_bytes(board_), "QKqk");
     EXPECT_EQ(board_.taking_passage_yes, 0);
 
-    EXPECT_EQ(run(text.substr(0, buffer.find(" e3") + 2)), "");
-    EXPECT_EQ(board_.taking_passage_yes, 0) << "an en-passant field of one letter is no square";
+    const T_Bitboard before = board_;
+    EXPECT_EQ(run(text.substr(0, buffer.find(" e3") + 2)), "WARNING ! fen error: en passant field 'e' is not - or a square\n")
+        << "an en-passant field of one letter is no square";
+    EXPECT_TRUE(board_ == before);
 }
 
 TEST_F(PositionCommand, ShortFenFollowedByMoves) {
