@@ -68,7 +68,14 @@ TEST(ToolArguments, PerftRefusesBadArguments) {
         {"abbreviated flag", {"2", start_fen, "--div"}, "unknown flag: --div"},
         {"unknown flag", {"2", "--fast", start_fen}, "unknown flag: --fast"},
         {"not a position", {"2", "xyz"}, "not a position"},
-        {"no kings", {"2", "8/8/8/8/8/8/8/8 w - - 0 1"}, "not a position"},
+        {"no kings", {"2", "8/8/8/8/8/8/8/8 w - - 0 1"}, "not a position (White has no king)"},
+        // The FEN is read as the engine reads it.
+        {"seven ranks", {"1", "4k3/8/3B4/3pP3/8/8/4K3 w - d6 0 1"}, "not a position (7 ranks instead of 8)"},
+        {"unknown letter", {"1", "Kxk w - - 0 1"}, "'x' is no piece letter"},
+        {"trailing words", {"1", "4k3/8/8/8/8/8/8/4K3", "hello", "world"}, "side to move 'hello' is not w or b"},
+        {"no side to move", {"1", "4k3/8/8/8/8/8/8/4K3"}, "no side to move"},
+        {"waiting king in check", {"1", "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1"}, "Black is in check with White to move"},
+        {"kings touching", {"1", "8/8/8/3kK3/8/8/8/8 b - - 0 1"}, "the kings touch"},
     };
     for (const BadArguments& bad : cases) expect_refused("perft", perft_binary, bad);
 }
@@ -125,6 +132,22 @@ TEST(ToolArguments, PerftTakesDepthsUpToItsMaximum) {
     EXPECT_EQ(mated.out, "0\n");
     const ToolRun help = run_tool(perft_binary, {"--help"});
     EXPECT_NE(help.out.find("DEPTH     a whole number from 1 to 100\n"), std::string::npos) << help.out;
+}
+
+// An en-passant square taken by a piece is read as "-", as the engine reads
+// it: no capture onto it is counted, and none is listed twice.
+TEST(ToolArguments, PerftReadsAnOccupiedEnPassantSquareAsNone) {
+    const ToolRun own = run_tool(perft_binary, {"1", "4k3/8/3B4/3pP3/8/8/8/4K3 w - d6 0 1"});
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out, "13\n");
+    const ToolRun enemy = run_tool(perft_binary, {"1", "--divide", "4k3/8/3b4/3pP3/8/8/8/4K3 w - d6 0 1"});
+    EXPECT_EQ(enemy.status, 0) << enemy.err;
+    std::size_t listed = 0;
+    for (std::size_t at = enemy.out.find("e5d6: "); at != std::string::npos; at = enemy.out.find("e5d6: ", at + 1))
+        ++listed;
+    EXPECT_EQ(listed, 1u) << enemy.out;
+    const ToolRun plain = run_tool(perft_binary, {"1", "--divide", "4k3/8/3b4/3pP3/8/8/8/4K3 w - - 0 1"});
+    EXPECT_EQ(enemy.out, plain.out);
 }
 
 TEST(ToolArguments, PerftDivideListsEachMoveBeforeTheTotal) {
