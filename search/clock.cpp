@@ -4,18 +4,9 @@
 
 #include "search/interrupt.h"
 #include "search/search.h"
-
-double time_limit = 0.0;
-std::int64_t time_start = 0;
-std::int64_t time_now = 0;
-std::int64_t wall_deadline = 0;
-std::uint64_t node_limit = 0;
-std::uint32_t nodes_to_next_check = 0xFFFFFFFFu;
+#include "search/state.h"
 
 namespace {
-
-std::int64_t held_deadline = 0;  // the deadline while the driver holds it back
-std::uint32_t check_span = 0;    // the node entries from the last check to the next
 
 constexpr double HARD_LIMIT_BUDGETS = 50.0;
 constexpr double BUDGET_DIVISOR = 3.0;
@@ -46,7 +37,10 @@ std::int64_t read(clockid_t which) {
     return std::int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-std::uint64_t nodes_counted() { return search_total_nodes + root_move_count + node_count; }
+std::uint64_t nodes_counted() {
+    const T_search_state& s = search_state;
+    return s.search_total_nodes + s.root_move_count + s.node_count;
+}
 
 // The entries until the next check: the deadline is read every
 // WALL_CHECK_NODES entries; the node limit cannot be passed in fewer entries
@@ -55,12 +49,15 @@ std::uint64_t nodes_counted() { return search_total_nodes + root_move_count + no
 // least every ENTRY_CHECK_SPAN entries.
 std::uint32_t next_check(std::uint64_t counted) {
     std::uint64_t next = ENTRY_CHECK_SPAN;
-    if (node_limit && node_limit - counted < next) next = node_limit - counted;
-    if (wall_deadline && WALL_CHECK_NODES < next) next = WALL_CHECK_NODES;
+    const std::uint64_t limit = search_state.node_limit;
+    if (limit && limit - counted < next) next = limit - counted;
+    if (search_state.wall_deadline && WALL_CHECK_NODES < next) next = WALL_CHECK_NODES;
     return std::uint32_t(next);
 }
 
-void schedule_check(std::uint32_t entries) { nodes_to_next_check = check_span = entries; }
+void schedule_check(std::uint32_t entries) {
+    search_state.nodes_to_next_check = search_state.check_span = entries;
+}
 
 }  // namespace
 
@@ -117,59 +114,65 @@ TimeAllocation allocate_time(std::uint8_t colour_move, std::uint16_t history_cou
 std::int64_t processor_clock() { return read(CLOCK_PROCESS_CPUTIME_ID); }
 std::int64_t wall_clock() { return read(CLOCK_MONOTONIC); }
 
-void update_time_now() { time_now = processor_clock(); }
+void update_time_now() { search_state.time_now = processor_clock(); }
 
 double time_elapsed() {
-    const double t = double(time_now - time_start) / 1000000.0;
+    const double t = double(search_state.time_now - search_state.time_start) / 1000000.0;
     return t < MIN_ELAPSED ? MIN_ELAPSED : t;
 }
 
 void start_search_clock(const TimeAllocation& a, std::int64_t read_at) {
-    time_limit = a.time_limit;
-    wall_deadline = 0;
+    T_search_state& s = search_state;
+    s.time_limit = a.time_limit;
+    s.wall_deadline = 0;
     if (a.wall_capped) {
         const double cap = a.wall_cap > 0.0 ? a.wall_cap : 0.0;
-        wall_deadline = read_at + std::int64_t(cap * 1000000.0);
-        if (wall_deadline == 0) wall_deadline = 1;
+        s.wall_deadline = read_at + std::int64_t(cap * 1000000.0);
+        if (s.wall_deadline == 0) s.wall_deadline = 1;
     }
-    node_limit = a.node_limit;
+    s.node_limit = a.node_limit;
     schedule_check(next_check(0));
 }
 
 void hold_wall_deadline() {
-    held_deadline = wall_deadline;
-    wall_deadline = 0;
+    T_search_state& s = search_state;
+    s.held_deadline = s.wall_deadline;
+    s.wall_deadline = 0;
 }
 
 void release_wall_deadline() {
-    wall_deadline = held_deadline;
-    held_deadline = 0;
+    T_search_state& s = search_state;
+    s.wall_deadline = s.held_deadline;
+    s.held_deadline = 0;
     // The checks so far were spaced without the deadline.
-    if (wall_deadline && nodes_to_next_check > WALL_CHECK_NODES) {
-        check_span -= nodes_to_next_check - WALL_CHECK_NODES;
-        nodes_to_next_check = WALL_CHECK_NODES;
+    if (s.wall_deadline && s.nodes_to_next_check > WALL_CHECK_NODES) {
+        s.check_span -= s.nodes_to_next_check - WALL_CHECK_NODES;
+        s.nodes_to_next_check = WALL_CHECK_NODES;
     }
 }
 
 void end_search_clock() {
-    held_deadline = 0;
-    wall_deadline = 0;
-    node_limit = 0;
+    T_search_state& s = search_state;
+    s.held_deadline = 0;
+    s.wall_deadline = 0;
+    s.node_limit = 0;
     schedule_check(NEVER);
 }
 
 void check_limits() {
+    T_search_state& s = search_state;
     const std::uint64_t counted = nodes_counted();
-    if (node_limit && counted >= node_limit) stop_search = 1;
-    if (wall_deadline && wall_clock() >= wall_deadline) stop_search = 1;
-    if (!stop_search) count_entries_since_poll(check_span);
-    schedule_check(stop_search ? NEVER : next_check(counted));
+    if (s.node_limit && counted >= s.node_limit) s.stop_search = 1;
+    if (s.wall_deadline && wall_clock() >= s.wall_deadline) s.stop_search = 1;
+    if (!s.stop_search) count_entries_since_poll(s.check_span);
+    schedule_check(s.stop_search ? NEVER : next_check(counted));
 }
 
 bool limit_reached() {
     // Between depths every node is already in the total.
-    if (node_limit && search_total_nodes >= node_limit) return true;
-    return wall_deadline && wall_clock() >= wall_deadline;
+    const T_search_state& s = search_state;
+    if (s.node_limit && s.search_total_nodes >= s.node_limit) return true;
+    return s.wall_deadline && wall_clock() >= s.wall_deadline;
 }
 
 bool budget_ends_deepening(double search_budget, double seconds, std::uint8_t d) {
@@ -177,5 +180,5 @@ bool budget_ends_deepening(double search_budget, double seconds, std::uint8_t d)
 }
 
 void check_hard_limit() {
-    if (time_limit > 0 && time_elapsed() > time_limit) stop_search = 1;
+    if (search_state.time_limit > 0 && time_elapsed() > search_state.time_limit) search_state.stop_search = 1;
 }

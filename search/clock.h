@@ -27,6 +27,8 @@
 
 #include <cstdint>
 
+#include "search/state.h"
+
 // The limits of a "go" line; a time is in seconds, and -1 (or -1.0) means
 // "not given", except for the clocks, which say whether they were given
 // (an interface may send any remaining time, -1000 ms included).
@@ -62,9 +64,7 @@ TimeAllocation allocate_time(std::uint8_t colour_move, std::uint16_t history_cou
 std::int64_t processor_clock();  // processor time used by the process
 std::int64_t wall_clock();       // monotonic
 
-extern double time_limit;        // seconds of processor time per depth; <= 0: none
-extern std::int64_t time_start;  // processor time at the start of the depth
-extern std::int64_t time_now;    // the latest reading
+// `time_limit`, `time_start` and `time_now` are fields of the search state.
 void update_time_now();
 double time_elapsed();  // seconds from time_start to time_now, at least 0.01
 
@@ -78,23 +78,20 @@ void end_search_clock();
 void hold_wall_deadline();
 void release_wall_deadline();
 
-// The deadline (microseconds on the wall clock, 0: none) and node limit of
-// the running search.
-extern std::int64_t wall_deadline;
-extern std::uint64_t node_limit;
-
+// The deadline and the node limit of the running search are the search
+// state's `wall_deadline` and `node_limit`.
 // The node entries between two readings of the wall clock: well under a
 // millisecond of search in either build.
 inline constexpr std::uint32_t WALL_CHECK_NODES = 1024;
-// Node entries left until the next check of the deadline, the node limit
-// and the entries since the last input poll (search/interrupt.h); at most
-// ENTRY_CHECK_SPAN during a search, 2^32 - 1 outside one.
-extern std::uint32_t nodes_to_next_check;
+// The search state's `nodes_to_next_check` counts the node entries left
+// until the next check of the deadline, the node limit and the entries
+// since the last input poll (search/interrupt.h); at most ENTRY_CHECK_SPAN
+// during a search, 2^32 - 1 outside one.
 void check_limits();  // sets `stop_search` when a limit is reached
 
 // Counted at the entry of every node the search enters.
 inline void count_node_entry() {
-    if (--nodes_to_next_check == 0) check_limits();
+    if (--search_state.nodes_to_next_check == 0) check_limits();
 }
 
 // Whether the deadline or the node limit is already reached, so that no new

@@ -18,15 +18,13 @@
 #include "board/movegen.h"
 #include "search/clock.h"
 #include "search/interrupt.h"
-#include "search/memory.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/reports.h"
 #include "search/score.h"
 #include "search/search.h"
-
-std::uint64_t search_total_nodes = 0;
+#include "search/state.h"
 
 namespace {
 
@@ -74,36 +72,37 @@ struct Completed {
 // its score; otherwise the last completed depth stands, or, before any, the
 // first legal move with score 0. Returns the depth's score as it then stands.
 int adopt_stopped_depth(const T_Bitboard& board, int best, const Completed& completed, Move fallback) {
-    const bool adopt = root_completed_any &&
-                       (!completed.any || p_PV_best_point.pv_moves[0] == completed.line.pv_moves[0] ||
+    T_search_state& s = search_state;
+    T_PV& line = s.p_PV_best_point;
+    const bool adopt = s.root_completed_any &&
+                       (!completed.any || line.pv_moves[0] == completed.line.pv_moves[0] ||
                         (board.colour_move == 1 ? best > completed.score : best < completed.score));
     if (!adopt) {
         if (completed.any) {
-            copy_pv(completed.line, p_PV_best_point);
+            copy_pv(completed.line, line);
             best = completed.score;
         } else {
-            p_PV_best_point.pv_length = fallback ? 1 : 0;
-            p_PV_best_point.pv_moves[0] = fallback;
-            p_PV_best_point.score_move = 0;
+            line.pv_length = fallback ? 1 : 0;
+            line.pv_moves[0] = fallback;
+            line.score_move = 0;
             best = 0;
         }
     }
-    if (p_PV_best_point.pv_length) {
-        best_root_from = std::uint8_t(move_from(p_PV_best_point.pv_moves[0]));
-        best_root_to = std::uint8_t(move_to(p_PV_best_point.pv_moves[0]));
+    if (line.pv_length) {
+        s.best_root_from = std::uint8_t(move_from(line.pv_moves[0]));
+        s.best_root_to = std::uint8_t(move_to(line.pv_moves[0]));
     }
     return best;
 }
 
-}  // namespace
-
-void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, SearchReports& reports,
-                         const T_root_moves* only) {
+// The deepening itself, on a fresh state with the limits set.
+void deepen(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, SearchReports& reports,
+            const T_root_moves* only) {
     compute_material(board);
     const int balance = material_balance(board);
     compute_hash_key(board);
     const std::uint64_t key = board.hash_key;
-    start_search_memory(key);
+    start_key_history(key);
 
     T_move_list root_list;
     generate_all_moves(board, root_list);
@@ -120,33 +119,33 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
     if (depth_limit != 0) {
         bool mate = false;
         for (std::uint8_t d = 1;; ++d) {
-            if (mate || d > MAX_ITERATIONS || stop_search == 1) break;
+            if (mate || d > MAX_ITERATIONS || search_state.stop_search == 1) break;
             // No new depth once the interface's time or the node limit is used
             // up; the first depth always runs, so that a clock run out still
             // gets a searched move (a node limit stops it all the same).
             if (d > 1 && limit_reached()) break;
-            root_move_count = 0;
-            node_count = 0;
+            search_state.root_move_count = 0;
+            search_state.node_count = 0;
             searched = true;
-            time_start = processor_clock();
+            search_state.time_start = processor_clock();
             if (d == 1) hold_wall_deadline();
             int best = board.colour_move == 1 ? white_root_search(board, root_list, d, reports)
                                               : black_root_search(board, root_list, d, reports);
             if (d == 1) release_wall_deadline();
-            time_now = processor_clock();
-            const std::uint64_t nodes = root_move_count + node_count;
-            search_total_nodes += nodes;
+            search_state.time_now = processor_clock();
+            const std::uint64_t nodes = search_state.root_move_count + search_state.node_count;
+            search_state.search_total_nodes += nodes;
             const double t = time_elapsed();
-            if (root_stopped) best = adopt_stopped_depth(board, best, completed, fallback);
+            if (search_state.root_stopped) best = adopt_stopped_depth(board, best, completed, fallback);
 
             if (material_balance(board) != balance)
                 std::fputs("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n", stdout);
             key_check(board, key);
-            reports.depth_completed(board, nodes, t, d, best, p_PV_best_point);
+            reports.depth_completed(board, nodes, t, d, best, search_state.p_PV_best_point);
             const int shown = board.colour_move == 1 ? best : -best;
             if (shown > MATE_REPORT || shown < -MATE_REPORT) mate = true;
-            if (!root_stopped) {
-                copy_pv(p_PV_best_point, completed.line);
+            if (!search_state.root_stopped) {
+                copy_pv(search_state.p_PV_best_point, completed.line);
                 completed.score = best;
                 completed.any = true;
             }
@@ -158,14 +157,27 @@ void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double sea
     key_check(board, key);
     // "bestmove": the first move of the line; with no line (no depth ran, or
     // no legal move) the first legal root move, or 0000 when there is none.
-    const bool from_line = searched && p_PV_best_point.pv_length != 0;
-    const Move m = from_line ? p_PV_best_point.pv_moves[0] : fallback;
+    const T_PV& line = search_state.p_PV_best_point;
+    const bool from_line = searched && line.pv_length != 0;
+    const Move m = from_line ? line.pv_moves[0] : fallback;
     reports.best_move(m);
     if (!m) return;
     if (!from_line) {
-        best_root_from = std::uint8_t(move_from(m));
-        best_root_to = std::uint8_t(move_to(m));
+        search_state.best_root_from = std::uint8_t(move_from(m));
+        search_state.best_root_to = std::uint8_t(move_to(m));
     }
-    if (move_from(m) != best_root_from) std::fputs("ERROR from(in Iterative_Deepening)\n", stdout);
-    if (move_to(m) != best_root_to) std::fputs("ERROR to(in Iterative_Deepening)\n", stdout);
+    if (move_from(m) != search_state.best_root_from) std::fputs("ERROR from(in Iterative_Deepening)\n", stdout);
+    if (move_to(m) != search_state.best_root_to) std::fputs("ERROR to(in Iterative_Deepening)\n", stdout);
+}
+
+}  // namespace
+
+void iterative_deepening(T_Bitboard& board, const TimeAllocation& limits, std::int64_t read_at,
+                         SearchReports& reports, const T_root_moves* only) {
+    reset_search_state();
+    start_search_clock(limits, read_at);
+    search_state.stop_at_end_of_input = limits.unbounded;
+    deepen(board, limits.depth_limit, limits.search_budget, reports, only);
+    end_search_clock();
+    search_state.stop_at_end_of_input = false;
 }

@@ -9,18 +9,16 @@
 #include <cstring>
 
 #include "search/clock.h"
+#include "search/state.h"
 #include "search/tt.h"
 
-std::uint8_t stop_search = 0;
-std::uint16_t poll_count = 0;
-bool stop_at_end_of_input = false;
 void (*answer_isready)() = nullptr;
-std::uint64_t entries_since_poll = 0;
 
 namespace {
+// The input's state, kept between searches: once a read has failed, every
+// later one reads nothing at once.
 bool failed = false;
 char poll_line[LINE_LIMIT];
-std::uint32_t polls = 0, polls_seen = 0;  // polls made, and as last counted
 }  // namespace
 
 bool input_waiting() {
@@ -34,6 +32,8 @@ bool input_waiting() {
 }
 
 bool input_failed() { return failed; }
+
+void reset_input() { failed = false; }
 
 namespace {
 
@@ -104,28 +104,28 @@ LineRead read_input_line(char* buffer) {
 void count_entries_since_poll(std::uint32_t entries) {
     // A poll in between (which one of the entries took) starts the count
     // again; the entries before it are not told apart from those after.
-    if (polls != polls_seen) {
-        polls_seen = polls;
-        entries_since_poll = 0;
+    if (search_state.polls != search_state.polls_seen) {
+        search_state.polls_seen = search_state.polls;
+        search_state.entries_since_poll = 0;
         return;
     }
-    entries_since_poll += entries;
-    if (entries_since_poll >= ENTRIES_PER_POLL) poll_input();
+    search_state.entries_since_poll += entries;
+    if (search_state.entries_since_poll >= ENTRIES_PER_POLL) poll_input();
 }
 
 void poll_input() {
-    ++polls;
+    ++search_state.polls;
     if (input_waiting()) {
         const LineRead r = read_input_line(poll_line);
         if (r == LineRead::end) {
-            if (stop_at_end_of_input) stop_search = 1;
+            if (search_state.stop_at_end_of_input) search_state.stop_search = 1;
         } else if (r == LineRead::too_long) {
             // dropped like any line that is not "stop" or "quit"
         } else if (std::strcmp(poll_line, "quit") == 0) {
             release_hash_table();
             std::exit(1);
         } else if (std::strcmp(poll_line, "stop") == 0) {
-            stop_search = 1;
+            search_state.stop_search = 1;
         } else if (std::strcmp(poll_line, "isready") == 0) {
             if (answer_isready) answer_isready();
         }

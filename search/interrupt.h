@@ -22,12 +22,11 @@
 
 #include <cstdint>
 
-extern std::uint8_t stop_search;
-extern std::uint16_t poll_count;
+#include "search/state.h"
 
-// Whether end of input should end the running search (a search with
-// neither a depth nor a time nor a node limit would otherwise never end).
-extern bool stop_at_end_of_input;
+// `stop_search`, `poll_count` and `stop_at_end_of_input` (whether end of
+// input ends the running search: one with neither a depth nor a time nor a
+// node limit would otherwise never end) are fields of the search state.
 
 // The answer to "isready" read by a poll: the front-end's own (the command
 // loop sets it), so that it reads as at the top level.
@@ -45,6 +44,9 @@ inline constexpr int LINE_LIMIT = 65534;  // at most 65533 characters are kept
 LineRead read_input_line(char* buffer);
 // True once a read has failed (end of input or a read error).
 bool input_failed();
+// A new stream on standard input (another session in the same process):
+// nothing has failed yet.
+void reset_input();
 
 // The poll of the horizon step: input, then the hard limit.
 void poll_input();
@@ -59,16 +61,15 @@ inline constexpr std::uint64_t ENTRIES_PER_POLL = std::uint64_t(1) << 20;
 // entries since the last one reach ENTRIES_PER_POLL.
 inline constexpr std::uint32_t ENTRY_CHECK_SPAN = 1u << 16;
 void count_entries_since_poll(std::uint32_t entries);
-// Cleared at the start of each "go", with `poll_count`.
-extern std::uint64_t entries_since_poll;
+// The entries since the last poll are the search state's `entries_since_poll`.
 
 inline constexpr std::uint16_t POLL_INTERVAL = 50000;
 
 inline void horizon_poll() {
-    if (poll_count > POLL_INTERVAL) {
+    if (search_state.poll_count > POLL_INTERVAL) {
         poll_input();
-        poll_count = 1;
+        search_state.poll_count = 1;
     } else {
-        ++poll_count;
+        ++search_state.poll_count;
     }
 }

@@ -19,11 +19,9 @@
 #include "search/ply.h"
 #include "search/repetition.h"
 #include "search/search.h"
+#include "search/state.h"
 #include "search/tt.h"
 #include "search/window.h"
-
-std::uint64_t node_count = 0;
-std::uint8_t null_move_enabled = 0;
 
 namespace {
 
@@ -104,7 +102,7 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply,
         if (i == 0)
             return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
         const int s = node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check, null_move_done);
-        if (stop_search) return 0;
+        if (search_state.stop_search) return 0;
         if (!W::beyond(s, W::improving(alpha, beta))) return s;
         return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
     }
@@ -112,7 +110,7 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply,
     if (int(i) > late_move_start && !child_in_check && !in_check && int(child_limit) - int(ply) >= LMR_MIN_DEPTH) {
         s = node_search<O, false>(board, lo, hi, std::uint8_t(child_limit - 1), child_ply, k, child_in_check,
                                   null_move_done);
-        if (stop_search) return 0;
+        if (search_state.stop_search) return 0;
     }
     if (!W::beyond(s, W::improving(alpha, beta))) return s;
     return node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check, null_move_done);
@@ -122,7 +120,7 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply,
 inline bool null_move_allowed(std::uint8_t depth_limit, std::uint8_t ply, int last_move_kind, std::uint8_t pv_node,
                               std::uint8_t in_check, std::uint8_t null_move_done) {
     const int r = int(depth_limit) - int(ply);
-    return null_move_enabled && !null_move_done && depth_limit > NULL_MIN_LIMIT && r >= 2 && !pv_node &&
+    return search_state.null_move_enabled && !null_move_done && depth_limit > NULL_MIN_LIMIT && r >= 2 && !pv_node &&
            last_move_kind != CAPTURE && !in_check;
 }
 
@@ -141,20 +139,20 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     board.taking_passage_yes = board.taking_passage_x = board.taking_passage_y = 0;
     board.colour_move ^= 1;
     // The child compares its own position in its repetition test.
-    key_history[child_ply] = board.hash_key;
+    search_state.key_history[child_ply] = board.hash_key;
 
-    const std::uint64_t saved_nodes = node_count;
+    const std::uint64_t saved_nodes = search_state.node_count;
     int lo, hi;
     W::zero_at_improving(W::improving(alpha, beta), lo, hi);
     const int s = node_search<Side<C>::them, false, Exact>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION),
                                                            child_ply, last_move_kind, 0, 1);
-    node_count = saved_nodes;
+    search_state.node_count = saved_nodes;
     board.taking_passage_yes = ep_yes;
     board.taking_passage_x = ep_x;
     board.taking_passage_y = ep_y;
     board.colour_move ^= 1;
     board.hash_key = key;
-    if (stop_search) return 0;
+    if (search_state.stop_search) return 0;
 
     const int cut = W::cut(alpha, beta);
     if (!W::reaches(s, cut)) return no_score;
@@ -162,7 +160,7 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     W::zero_at_cut(cut, lo, hi);
     const int v = node_search<C, false, Exact>(board, lo, hi, std::uint8_t(depth_limit - VERIFY_REDUCTION), ply,
                                                last_move_kind, 0, 1);
-    if (stop_search) return 0;
+    if (search_state.stop_search) return 0;
     return W::reaches(v, cut) ? cut : no_score;
 }
 
@@ -174,7 +172,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     // Limits, then the stop: a stopped search unwinds without reading or
     // storing anything.
     count_node_entry();
-    if (stop_search) return 0;
+    if (search_state.stop_search) return 0;
     // A node that may pass fetches the entry of the position passed to
     // together with its own, when that position is searched above its horizon.
     if (int(depth_limit) - int(ply) > NULL_REDUCTION + 1 &&
@@ -225,7 +223,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     {
         const int s = null_move<C, Exact>(board, alpha, beta, depth_limit, ply, last_move_kind, PV, in_check,
                                           null_move_done, child_ply, key);
-        if (stop_search) return 0;
+        if (search_state.stop_search) return 0;
         if (s != no_score) return s;
     }
 
@@ -243,7 +241,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         local.score_move = 0;
     }
     T_undo undo;
-    const std::int32_t minors = minor_placement_now;
+    const std::int32_t minors = search_state.minor_placement_now;
     // Most moves are legal, or give no check, by their squares alone.
     const bool mover_attacked = Exact ? in_check != 0 : king_attacked<C>(board) != 0;
     CheckFilter<C> checks;
@@ -260,10 +258,10 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
             board.hash_key = key;
             continue;
         }
-        ++node_count;
+        ++search_state.node_count;
         legal = true;
         if constexpr (PV) enter_current_line(i, ply, list);
-        key_history[child_ply] = board.hash_key;
+        search_state.key_history[child_ply] = board.hash_key;
         std::uint8_t child_limit = depth_limit, child_in_check = 0;
         if (checks.may_check(list.moves[i], board)) gives_check<C>(board, depth_limit, child_limit, child_in_check);
         // A check extends the child past the horizon: it probes after all.
@@ -274,7 +272,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         unmake_move<C>(i, undo, list.moves, board);
         restore_minor_placement(board, minors);
         board.hash_key = key;
-        if (stop_search) return 0;
+        if (search_state.stop_search) return 0;
 
         if (!W::beyond(s, best)) continue;
         if (!W::beyond(s, W::improving(alpha, beta))) {

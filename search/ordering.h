@@ -7,18 +7,19 @@
 #include "board/move.h"
 #include "board/movegen.h"
 #include "search/ply.h"
+#include "search/state.h"
 #include "search/tt.h"
 
-extern Move killer_1[PLY_TABLE];
-extern Move killer_2[PLY_TABLE];
+// The killers of each ply, `killer_1` the newest, are fields of the search
+// state.
 
 void clear_killers();
 
 inline void update_killers(std::uint8_t i, const T_move_list& list, std::uint8_t ply) {
     const Move m = list.moves[i];
-    if (m != killer_1[ply]) {
-        killer_2[ply] = killer_1[ply];
-        killer_1[ply] = m;
+    if (m != search_state.killer_1[ply]) {
+        search_state.killer_2[ply] = search_state.killer_1[ply];
+        search_state.killer_1[ply] = m;
     }
 }
 
@@ -40,7 +41,7 @@ inline void bring_killers(T_move_list& list, Move k1, Move k2, unsigned start) {
 
 // The killers of the ply, as the full list places them.
 inline void order_killers(T_move_list& list, std::uint8_t ply, std::uint8_t start) {
-    bring_killers(list, killer_1[ply], killer_2[ply], start);
+    bring_killers(list, search_state.killer_1[ply], search_state.killer_2[ply], start);
 }
 
 // ---------------------------------------------------------------------------
@@ -139,7 +140,7 @@ private:
     // of the full list (that order needs the whole list); then brings the
     // killers to `start` and the table move first.
     void finish_killers(const T_Bitboard& board, unsigned start, Move table_move) {
-        const Move k1 = killer_1[ply_], k2 = killer_2[ply_];
+        const Move k1 = search_state.killer_1[ply_], k2 = search_state.killer_2[ply_];
         const bool whole = list_.capture_count <= start && holds(k2) && !holds(k1);
         if (whole) {
             generate_quiet<C>(board, list_);
@@ -156,7 +157,7 @@ private:
     // With a table move: the killers, and the table move when it is a quiet
     // move, brought to where the full list would have them.
     void place_killers(const T_Bitboard& board, unsigned start, Move table_move) {
-        for (const Move m : {killer_1[ply_], killer_2[ply_], table_move})
+        for (const Move m : {search_state.killer_1[ply_], search_state.killer_2[ply_], table_move})
             if (m && !holds(m) && is_quiet_move<C>(board, m)) pick(m);
         finish_killers(board, start, table_move);
     }
@@ -165,7 +166,7 @@ private:
     // the position (the second then waits for the next index), else both at
     // once.
     void place_first_killer(const T_Bitboard& board, unsigned start) {
-        const Move k1 = killer_1[ply_];
+        const Move k1 = search_state.killer_1[ply_];
         if (k1 && is_quiet_move<C>(board, k1)) {
             pick(k1);
             append(k1);
@@ -178,14 +179,14 @@ private:
         }
         // The first killer is not a quiet move here: of the three, only the
         // second can be picked.
-        const Move k2 = killer_2[ply_];
+        const Move k2 = search_state.killer_2[ply_];
         if (k2 && is_quiet_move<C>(board, k2)) pick(k2);
         finish_killers(board, start, 0);
     }
 
     // The second killer at `at`, the first being in place just before it.
     void place_second_killer(const T_Bitboard& board, unsigned at) {
-        const Move k2 = killer_2[ply_];
+        const Move k2 = search_state.killer_2[ply_];
         if (k2 && !holds(k2) && is_quiet_move<C>(board, k2)) {
             pick(k2);
             append(k2);

@@ -20,31 +20,35 @@
 #include "board/move.h"
 #include "eval/cache_check.h"
 #include "eval/eval.h"
+#include "search/state.h"
 
-extern std::int32_t minor_placement_now;
+// The placement now is the search state's `minor_placement_now`.
 
-inline void start_minor_placement(const T_Bitboard& board) { minor_placement_now = minor_placement(board); }
+inline void start_minor_placement(const T_Bitboard& board) {
+    search_state.minor_placement_now = minor_placement(board);
+}
 
 // The check build's test: the kept value against the board's.
 inline void check_minor_placement(const T_Bitboard& board) {
     ++cache_checks.placements;
     const std::int32_t counted = minor_placement(board);
-    if (counted != minor_placement_now) cache_check_failed("kept minor placement", minor_placement_now, counted);
+    const std::int32_t kept = search_state.minor_placement_now;
+    if (counted != kept) cache_check_failed("kept minor placement", kept, counted);
 }
 
 // After colour C made move m; `before` is the value before the move.
 template <Colour C> inline void track_minor_placement(const T_Bitboard& after, Move m, std::int32_t before) {
-    minor_placement_now = before + minor_placement_change<C>(after, m);
+    search_state.minor_placement_now = before + minor_placement_change<C>(after, m);
     if constexpr (check_caches) check_minor_placement(after);
 }
 
 // After the move was taken back; `before` is the value before the move.
 inline void restore_minor_placement(const T_Bitboard& board, std::int32_t before) {
-    minor_placement_now = before;
+    search_state.minor_placement_now = before;
     if constexpr (check_caches) check_minor_placement(board);
 }
 
 // evaluate(board), from the placement kept up to date.
 inline std::int32_t tracked_evaluate(const T_Bitboard& board) {
-    return evaluate_with_minors(board, minor_placement_now);
+    return evaluate_with_minors(board, search_state.minor_placement_now);
 }

@@ -21,20 +21,6 @@ struct T_PV {
     std::uint8_t pv_length;  // entries of pv_moves beyond it are stale
 };
 
-extern T_PV p_PV_best_point;
-extern Move current_line[PLY_TABLE];
-
-inline void enter_current_line(std::uint8_t i, std::uint8_t ply, const T_move_list& list) {
-    current_line[ply] = list.moves[i];
-}
-
-// The current line of plies 0 .. ply-1 becomes the principal variation.
-inline void record_line(std::int32_t score, std::uint8_t ply) {
-    for (unsigned k = 0; k < ply; ++k) p_PV_best_point.pv_moves[k] = current_line[k];
-    p_PV_best_point.score_move = score;
-    p_PV_best_point.pv_length = ply;
-}
-
 // Copies only the valid moves.
 inline void copy_pv(const T_PV& from, T_PV& to) {
     for (unsigned k = 0; k < from.pv_length; ++k) to.pv_moves[k] = from.pv_moves[k];
@@ -42,5 +28,10 @@ inline void copy_pv(const T_PV& from, T_PV& to) {
     to.pv_length = from.pv_length;
 }
 
-inline void take_pv(T_PV& local) { copy_pv(p_PV_best_point, local); }
-inline void publish_pv(const T_PV& local) { copy_pv(local, p_PV_best_point); }
+// On the search state's `current_line` and `p_PV_best_point`:
+// current_line[ply] = the move at index i of the list.
+void enter_current_line(std::uint8_t i, std::uint8_t ply, const T_move_list& list);
+// The current line of plies 0 .. ply-1 becomes the principal variation.
+void record_line(std::int32_t score, std::uint8_t ply);
+void take_pv(T_PV& local);           // the published line into a node's own copy
+void publish_pv(const T_PV& local);  // a node's own copy published

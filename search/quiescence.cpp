@@ -2,8 +2,6 @@
 
 #include "search/search.h"
 
-std::int32_t minor_placement_now = 0;
-
 std::int32_t white_quiescence(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t ply,
                               std::uint8_t pv_node) {
     start_minor_placement(board);

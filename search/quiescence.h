@@ -74,7 +74,7 @@ template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int b
         local.score_move = 0;
     }
     T_undo undo;
-    const std::int32_t minors = minor_placement_now;
+    const std::int32_t minors = search_state.minor_placement_now;
     for (std::uint8_t i = 0; i < list.capture_count; ++i) {
         if (i == 1) capture_sort_passes(list, 1, list.capture_count);
         make_move<C>(i, undo, list.moves, board);

@@ -15,9 +15,9 @@
 // The node search asks here at its horizon and for razoring, where the key
 // of the position is at hand; positions recur there through transpositions
 // and through re-searches with the same zero window.
-// 2^10 entries of 32 bytes (32 KB) and their digests (1 KB) in static
-// storage, cleared at the start of every search, so that nothing depends on
-// what an earlier search saw. Four times as many answer a few more calls
+// 2^10 entries of 32 bytes (32 KB) and their digests (1 KB) in the search
+// state (search/state.h), emptied with it at the start of every search, so
+// that nothing depends on what an earlier search saw. Four times as many answer a few more calls
 // but miss the processor's caches more often.
 #pragma once
 
@@ -27,31 +27,19 @@
 #include "board/colour.h"
 #include "eval/cache_check.h"
 #include "search/quiescence.h"
+#include "search/state.h"
 
-inline constexpr unsigned quiescence_cache_bits = 10;
-
-struct T_quiescence_entry {
-    std::uint64_t key;
-    Bitboard occupied;
-    std::int32_t alpha;
-    std::int32_t beta;
-    std::int32_t score;
-    std::uint8_t ply;
-    std::uint8_t used;
-};
-static_assert(sizeof(T_quiescence_entry) == 32, "two entries to a cache line");
-
-extern T_quiescence_entry quiescence_cache[1u << quiescence_cache_bits];
-// One byte a slot, a digest of what its entry was written for (key, lower
-// bound and ply), so that most misses are told apart in the first-level
-// cache (1 KB) without waiting for the entry. Only a matching digest leads
-// to the entry's full test; an empty slot fails that test whatever its digest.
-extern std::uint8_t quiescence_digests[1u << quiescence_cache_bits];
-
-void clear_quiescence_cache();
+// The slots (T_quiescence_entry, search/state.h) are the search state's
+// `quiescence_cache`. Beside them, `quiescence_digests` holds one byte a
+// slot, a digest of what its entry was written for (key, lower bound and
+// ply), so that most misses are told apart in the first-level cache (1 KB)
+// without waiting for the entry. Only a matching digest leads to the entry's
+// full test; an empty slot fails that test whatever its digest.
 
 inline unsigned quiescence_slot(std::uint64_t key) { return unsigned(key) & ((1u << quiescence_cache_bits) - 1); }
-inline T_quiescence_entry& quiescence_entry(std::uint64_t key) { return quiescence_cache[quiescence_slot(key)]; }
+inline T_quiescence_entry& quiescence_entry(std::uint64_t key) {
+    return search_state.quiescence_cache[quiescence_slot(key)];
+}
 inline std::uint8_t quiescence_digest(std::uint64_t key, int alpha, std::uint8_t ply) {
     return std::uint8_t(std::uint32_t(key >> 32) ^ std::uint32_t(alpha) ^ std::uint32_t(ply) << 3);
 }
@@ -71,9 +59,9 @@ inline int cached_quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_
     const std::uint64_t key = board.hash_key;
     const unsigned slot = quiescence_slot(key);
     const std::uint8_t digest = quiescence_digest(key, alpha, ply);
-    T_quiescence_entry& e = quiescence_cache[slot];
-    if (quiescence_digests[slot] == digest && e.key == key && e.occupied == board.all_piece && e.alpha == alpha &&
-        e.beta == beta && e.ply == ply && e.used) {
+    T_quiescence_entry& e = search_state.quiescence_cache[slot];
+    if (search_state.quiescence_digests[slot] == digest && e.key == key && e.occupied == board.all_piece &&
+        e.alpha == alpha && e.beta == beta && e.ply == ply && e.used) {
         if constexpr (check_caches) check_quiescence_hit<C>(board, alpha, beta, ply, e.score);
         return e.score;
     }
@@ -82,7 +70,7 @@ inline int cached_quiescence(T_Bitboard& board, int alpha, int beta, std::uint8_
     const int stand = quiescence_detail::stand_pat(board);
     if (quiescence_detail::stands_pat<C>(stand, alpha, beta)) return stand;
     const int s = quiescence_detail::search_from<C, false>(board, alpha, beta, ply, stand);
-    quiescence_digests[slot] = digest;
+    search_state.quiescence_digests[slot] = digest;
     e.key = key;
     e.occupied = board.all_piece;
     e.alpha = alpha;

@@ -12,13 +12,9 @@
 #include "search/repetition.h"
 #include "search/reports.h"
 #include "search/search.h"
+#include "search/state.h"
 #include "search/tt.h"
 #include "search/window.h"
-
-std::uint64_t root_move_count = 0;
-std::uint8_t best_root_from = 0, best_root_to = 0;
-bool root_stopped = false;
-bool root_completed_any = false;
 
 namespace {
 
@@ -34,10 +30,10 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
     using S = Side<C>;
     using W = Window<C>;
     constexpr Colour O = S::them;
-    root_stopped = false;
-    root_completed_any = false;
-    if (stop_search == 1) {
-        root_stopped = true;
+    search_state.root_stopped = false;
+    search_state.root_completed_any = false;
+    if (search_state.stop_search == 1) {
+        search_state.root_stopped = true;
         return 0;
     }
     const std::uint64_t key = board.hash_key;
@@ -51,7 +47,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
 
     T_Bitboard snapshot;
     copy_bitboard(board, snapshot);
-    null_move_enabled = 1;
+    search_state.null_move_enabled = 1;
     T_PV local;
     local.pv_length = 0;
     local.score_move = 0;
@@ -64,12 +60,12 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
             continue;
         }
         std::uint8_t child_limit = depth, child_in_check = 0;
-        ++root_move_count;
+        ++search_state.root_move_count;
         legal = true;
         reports.root_move_started(list, number, i, depth);
         enter_current_line(i, 0, list);
         update_hash_key<C>(i, list, board, undo);
-        key_history[1] = board.hash_key;
+        search_state.key_history[1] = board.hash_key;
         gives_check_of<C>(board, depth, child_limit, child_in_check);
 
         const int k = int(move_kind(list.moves[i]));
@@ -80,7 +76,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
         } else {
             W::zero_at_improving(best, lo, hi);
             s = node_search_of<O>(board, lo, hi, child_limit, 1, k, 0, child_in_check, 0);
-            if (!stop_search && W::beyond(s, best)) {
+            if (!search_state.stop_search && W::beyond(s, best)) {
                 W::root_window(best, lo, hi);
                 s = node_search_of<O>(board, lo, hi, child_limit, 1, k, 1, child_in_check, 0);
             }
@@ -89,28 +85,28 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
         board.hash_key = key;
         // A move whose search was cut short by a stop has no score: it
         // neither becomes best nor changes the line, and nothing follows it.
-        if (stop_search) {
-            root_stopped = true;
+        if (search_state.stop_search) {
+            search_state.root_stopped = true;
             break;
         }
         list.sort_values[i] = s;
         if (W::beyond(s, best)) {
             best = s;
             best_i = i;
-            best_root_from = std::uint8_t(move_from(list.moves[i]));
-            best_root_to = std::uint8_t(move_to(list.moves[i]));
+            search_state.best_root_from = std::uint8_t(move_from(list.moves[i]));
+            search_state.best_root_to = std::uint8_t(move_to(list.moves[i]));
             changed = true;
-            root_completed_any = true;
+            search_state.root_completed_any = true;
             take_pv(local);
-            if (s != p_PV_best_point.score_move) std::fputs(RootText<C>::value_error, stdout);
+            if (s != search_state.p_PV_best_point.score_move) std::fputs(RootText<C>::value_error, stdout);
         }
-        reports.root_move_scored(S::index, local, root_move_count + node_count, depth, best);
+        reports.root_move_scored(S::index, local, search_state.root_move_count + search_state.node_count, depth, best);
         ++number;
     }
     compare_bitboard(board, snapshot);
     if (legal) {
         if (changed) publish_pv(local);
-        if (!root_stopped) hash_store(best_i, board.hash_key, list, best, FLAG_FAILED, 0, depth);
+        if (!search_state.root_stopped) hash_store(best_i, board.hash_key, list, best, FLAG_FAILED, 0, depth);
         return best;
     }
     const int s = king_attacked<C>(board) ? mated_score<C>(0) : 0;

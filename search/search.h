@@ -1,4 +1,4 @@
-// Search state shared by the driver, root, node and quiescence searches.
+// The searches: driver, root, node and quiescence searches.
 #pragma once
 
 #include <cstdint>
@@ -6,13 +6,9 @@
 #include "board/board.h"
 #include "board/colour.h"
 #include "board/move.h"
+#include "search/clock.h"
 
 class SearchReports;
-
-extern std::uint64_t node_count;       // legal moves made by the node searches this iteration
-extern std::uint64_t root_move_count;  // legal root moves made this iteration
-extern std::uint8_t null_move_enabled;
-extern std::uint8_t best_root_from, best_root_to;
 
 std::int32_t white_quiescence(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t ply,
                               std::uint8_t pv_node);
@@ -38,25 +34,18 @@ void black_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::u
 std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports);
 std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports);
 
-// Whether the last root search was cut short by a stop, and whether any of
-// its moves was searched to the end (and published as the root's line).
-extern bool root_stopped;
-extern bool root_completed_any;
-
 // The root moves a search may choose from ("go searchmoves").
 struct T_root_moves {
     std::uint16_t count = 0;
     Move moves[256];
 };
 
-// The whole search of a "go", telling `reports` of its progress: with
-// `only`, the root searches just those of its moves that are legal, in their
-// usual order, or every move when none is.
-void iterative_deepening(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, SearchReports& reports,
-                         const T_root_moves* only = nullptr);
-
-// Nodes of the whole last "go" (every iteration), for the bench.
-extern std::uint64_t search_total_nodes;
+// The whole search of a "go" within `limits` (`read_at`: the wall clock
+// when its line was read), on a fresh search state, telling `reports` of its
+// progress: with `only`, the root searches just those of its moves that are
+// legal, in their usual order, or every move when none is.
+void iterative_deepening(T_Bitboard& board, const TimeAllocation& limits, std::int64_t read_at,
+                         SearchReports& reports, const T_root_moves* only = nullptr);
 
 // Dispatch from a colour template to the named twins.
 template <Colour C>

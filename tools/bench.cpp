@@ -9,14 +9,12 @@
 #include <string>
 
 #include "board/attacks.h"
-#include "board/keys.h"
-#include "search/memory.h"
 #include "search/search.h"
-#include "search/tt.h"
+#include "search/state.h"
 #include "tools/tool_args.h"
 #include "uci/go_cmd.h"
+#include "uci/loop.h"
 #include "uci/position_cmd.h"
-#include "uci/report.h"
 
 namespace {
 
@@ -63,15 +61,6 @@ constexpr BenchPosition positions[] = {
     {"6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", 9},
 };
 
-// A new session: keys from the generator's first values, a new 1 MB table,
-// and every memory the searches keep between commands back at its start.
-void fresh_session() {
-    draw_first_hash_keys();
-    create_hash_table(1);
-    reset_search_memory();
-    reset_report_memory();
-}
-
 constexpr const char* usage =
     "usage: bench\n"
     "Searches a fixed set of positions, each to its own depth as a fresh session, and prints\n"
@@ -99,7 +88,7 @@ int main(int argc, char** argv) {
     double seconds = 0.0;
     int index = 1;
     for (const BenchPosition& p : positions) {
-        fresh_session();
+        start_fresh_session();
         T_Bitboard board{};
         set_position(board, std::string("position fen ") + p.fen);
         const std::string go = "go depth " + std::to_string(p.depth);
@@ -107,8 +96,8 @@ int main(int argc, char** argv) {
         go_command(board, go.c_str());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(report, "position %2d depth %2d nodes %llu\n", index++, p.depth,
-                     static_cast<unsigned long long>(search_total_nodes));
-        total += search_total_nodes;
+                     static_cast<unsigned long long>(search_state.search_total_nodes));
+        total += search_state.search_total_nodes;
     }
     std::fprintf(report, "nodes %llu\n", static_cast<unsigned long long>(total));
     std::fprintf(report, "nps %.0f\n", seconds > 0 ? double(total) / seconds : 0.0);

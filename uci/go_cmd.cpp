@@ -150,11 +150,7 @@ void go_command(T_Bitboard& board, const char* line) {
     const TimeAllocation a = allocate_time(board.colour_move, game_history_count, p);
     T_root_moves listed;
     listed_root_moves(board, p.searchmoves, listed);
-    start_search_clock(a, read_at);
     start_reports(read_at);
-    stop_at_end_of_input = a.unbounded;
     UciReports reports;
-    iterative_deepening(board, a.depth_limit, a.search_budget, reports, listed.count ? &listed : nullptr);
-    end_search_clock();
-    stop_at_end_of_input = false;
+    iterative_deepening(board, a, read_at, reports, listed.count ? &listed : nullptr);
 }

@@ -49,6 +49,15 @@ void ensure_keys() {
 
 }  // namespace
 
+void start_fresh_session() {
+    draw_first_hash_keys();
+    create_hash_table(1);
+    reset_search_memory();
+    reset_report_memory();
+    reset_input();
+    uci_seen = false;
+}
+
 int command_loop(T_Bitboard& board) {
     answer_isready = print_readyok;
     for (;;) {

@@ -6,6 +6,7 @@
 #include "search/clock.h"
 #include "search/score.h"
 #include "search/search.h"
+#include "search/state.h"
 
 Dialect output_dialect = Dialect::plain;
 T_report_memory report_memory;
@@ -116,7 +117,7 @@ void gui_info_pv(std::uint8_t white_to_move, const T_PV& pv, std::uint64_t nodes
     Line out;
     // The root searches count this iteration's nodes; the iterations before
     // it are in the search's total.
-    gui_head(out, depth, pv.pv_length, white_to_move ? score : -score, search_total_nodes + nodes);
+    gui_head(out, depth, pv.pv_length, white_to_move ? score : -score, search_state.search_total_nodes + nodes);
     if (magnitude(score) == magnitude(pv.score_move)) {
         gui_moves(out, pv);
         out << "\n";
@@ -132,15 +133,15 @@ void gui_iteration_info(const T_Bitboard& board, std::uint8_t depth, std::int32_
     Line out;
     // A depth cut short by a stop that ends on a line shown before (its own
     // best move's, or the last completed depth's) does not deepen that line.
-    const std::uint8_t line_depth = root_stopped ? report_memory.shown.depth : depth;
+    const std::uint8_t line_depth = search_state.root_stopped ? report_memory.shown.depth : depth;
     if (already_shown(pv, line_depth, score)) {
         // The line stands as shown: only the depth's final counts, without
         // the score and the line, so that no GUI lists the line twice.
         gui_depth(out, line_depth, pv.pv_length);
-        gui_counts(out, search_total_nodes);
+        gui_counts(out, search_state.search_total_nodes);
     } else {
         remember_shown(pv, depth, score);
-        gui_head(out, depth, pv.pv_length, board.colour_move == 1 ? score : -score, search_total_nodes);
+        gui_head(out, depth, pv.pv_length, board.colour_move == 1 ? score : -score, search_state.search_total_nodes);
         gui_moves(out, pv);
     }
     out << "\n";

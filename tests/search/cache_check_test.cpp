@@ -8,14 +8,15 @@
 #include "board/keys.h"
 #include "eval/cache_check.h"
 #include "eval/eval.h"
-#include "search/memory.h"
 #include "search/placement.h"
 #include "search/quiescence.h"
 #include "search/quiescence_cache.h"
 #include "search/repetition.h"
 #include "search/score.h"
 #include "search/search.h"
+#include "search/state.h"
 #include "support/board_support.h"
+#include "support/fresh_search.h"
 
 namespace {
 
@@ -23,13 +24,12 @@ namespace {
 // to search, so its score is stored.
 const char* const LOOSE_ROOK = "3k4/8/8/7r/8/8/R6Q/3K4 w - - 0 1";
 
-class CacheCheck : public testing::Test {
+class CacheCheck : public FreshSearch {
 protected:
     void SetUp() override {
         if (!check_caches) GTEST_SKIP() << "not a check build";
-        reset_search_memory();
+        FreshSearch::SetUp();
     }
-    void TearDown() override { reset_search_memory(); }
 };
 
 using CacheCheckDeathTest = CacheCheck;
@@ -39,7 +39,7 @@ TEST_F(CacheCheck, ASearchComparesAnswersOfEveryKind) {
     // Pawns, knights and bishops on both sides, and captures to resolve.
     T_Bitboard board = load_position("r1bq1rk1/pp1nbppp/2p1pn2/3p2B1/2PP4/2NBPN2/PP3PPP/R2QK2R w KQ - 0 8");
     const T_Bitboard start = board;
-    null_move_enabled = 1;
+    search_state.null_move_enabled = 1;
     start_key_history(board.hash_key);
     const int score = white_node_search(board, -SCORE_BOUND, SCORE_BOUND, 5, 0, QUIET, 1, 0, 0);
     EXPECT_TRUE(board == start);
@@ -47,7 +47,7 @@ TEST_F(CacheCheck, ASearchComparesAnswersOfEveryKind) {
     EXPECT_GT(cache_checks.quiescence_hits, before.quiescence_hits);
     EXPECT_GT(cache_checks.pawn_hits, before.pawn_hits);
     // Each move made and taken back is checked twice.
-    EXPECT_GE(cache_checks.placements - before.placements, 2 * node_count);
+    EXPECT_GE(cache_checks.placements - before.placements, 2 * search_state.node_count);
 }
 
 TEST_F(CacheCheckDeathTest, AWrongQuiescenceAnswerEndsTheProgram) {
@@ -87,7 +87,7 @@ TEST_F(CacheCheckDeathTest, AWrongKeptPlacementEndsTheProgram) {
     quiescence<Colour::white>(board, -SCORE_BOUND, SCORE_BOUND, 1, 0);
     EXPECT_DEATH(
         {
-            minor_placement_now += 3;
+            search_state.minor_placement_now += 3;
             quiescence<Colour::white>(board, -SCORE_BOUND, SCORE_BOUND, 1, 0);
         },
         "ERROR cache check: the kept minor placement gave");

@@ -12,11 +12,11 @@
 #include "board/movegen.h"
 #include "search/clock.h"
 #include "search/interrupt.h"
-#include "search/ordering.h"
 #include "search/repetition.h"
 #include "search/reports.h"
 #include "search/search.h"
-#include "search/tt.h"
+#include "search/state.h"
+#include "support/fresh_search.h"
 #include "support/paths.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
@@ -37,19 +37,7 @@ struct DeadlineCase {
 
 void PrintTo(const DeadlineCase& c, std::ostream* out) { *out << c.name; }
 
-class PassedDeadline : public testing::TestWithParam<DeadlineCase> {
-protected:
-    void SetUp() override {
-        if (!hash_keys_ready()) init_hash_keys();
-        if (!hash_table) create_hash_table(1);
-        clear_hash_table();
-        clear_killers();
-    }
-    void TearDown() override {
-        end_search_clock();
-        stop_search = 0;
-    }
-};
+class PassedDeadline : public FreshSearch, public testing::WithParamInterface<DeadlineCase> {};
 
 // A depth-14 search whose deadline is already behind it, started without the
 // driver's check before each depth: the deadline is read within the first
@@ -67,15 +55,12 @@ TEST_P(PassedDeadline, StopsTheRunningDepthWithinAFewThousandNodes) {
 
     const TimeAllocation a = allocate_time(board.colour_move, game_history_count, parse_go("go movetime 5000"));
     start_search_clock(a, wall_clock() - 10000000);  // "go" read ten seconds ago
-    stop_search = 0;
-    poll_count = 0;
-    search_total_nodes = root_move_count = node_count = 0;
     QuietReports quiet;
     if (board.colour_move == 1) white_root_search(board, root, 14, quiet);
     else black_root_search(board, root, 14, quiet);
 
-    EXPECT_EQ(stop_search, 1);
-    EXPECT_LE(root_move_count + node_count, 4000u);
+    EXPECT_EQ(search_state.stop_search, 1);
+    EXPECT_LE(search_state.root_move_count + search_state.node_count, 4000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,20 +95,19 @@ private:
 // though no horizon step came: not one check sooner than ENTRIES_PER_POLL
 // entries after the last poll, and within two checks of it.
 void start_unlimited_search() {
+    reset_search_state();
     start_search_clock(allocate_time(1, 0, parse_go("go infinite")), wall_clock());
-    stop_search = 0;
-    poll_count = 0;
-    entries_since_poll = 0;
-    search_total_nodes = root_move_count = node_count = 0;
 }
 
 std::uint64_t entries_until_stopped(std::uint64_t most) {
     std::uint64_t n = 0;
-    for (; !stop_search && n < most; ++n) count_node_entry();
+    for (; !search_state.stop_search && n < most; ++n) count_node_entry();
     return n;
 }
 
-TEST(EntryPolls, AreMadeOnceTheEntriesSinceTheLastPollReachTheirCount) {
+class EntryPolls : public FreshSearch {};
+
+TEST_F(EntryPolls, AreMadeOnceTheEntriesSinceTheLastPollReachTheirCount) {
     ASSERT_FALSE(input_failed());
     PipedInput input;
     input.send("stop\n");
@@ -139,17 +123,18 @@ TEST(EntryPolls, AreMadeOnceTheEntriesSinceTheLastPollReachTheirCount) {
     start_unlimited_search();
     EXPECT_EQ(entries_until_stopped(ENTRIES_PER_POLL / 2), ENTRIES_PER_POLL / 2);
     poll_input();
-    EXPECT_EQ(stop_search, 0) << "the first line is not stop";
+    EXPECT_EQ(search_state.stop_search, 0) << "the first line is not stop";
     const std::uint64_t after = entries_until_stopped(4 * ENTRIES_PER_POLL);
     end_search_clock();
     EXPECT_GE(after, ENTRIES_PER_POLL);
     EXPECT_LE(after, ENTRIES_PER_POLL + 2 * ENTRY_CHECK_SPAN);
-    stop_search = 0;
 }
+
+class ProcessorTime : public FreshSearch {};
 
 // The soft budget ends the deepening only after a depth from the fourth on
 // that took strictly longer than it; no budget never does.
-TEST(ProcessorTime, BudgetEndsTheDeepeningFromDepthFourWhenExceeded) {
+TEST_F(ProcessorTime, BudgetEndsTheDeepeningFromDepthFourWhenExceeded) {
     struct Case {
         double budget, seconds;
         int depth;
@@ -166,7 +151,7 @@ TEST(ProcessorTime, BudgetEndsTheDeepeningFromDepthFourWhenExceeded) {
 
 // The hard limit stops a depth that has used more processor time than it;
 // at exactly the limit it does not, and a limit of 0 or below never does.
-TEST(ProcessorTime, HardLimitIsStrictAndOnlyPositive) {
+TEST_F(ProcessorTime, HardLimitIsStrictAndOnlyPositive) {
     struct Case {
         double limit;
         std::int64_t used_us;
@@ -178,15 +163,13 @@ TEST(ProcessorTime, HardLimitIsStrictAndOnlyPositive) {
         {0.005, 5000, true},
     };
     for (const Case& c : cases) {
-        time_limit = c.limit;
-        time_start = 1000000;
-        time_now = time_start + c.used_us;
-        stop_search = 0;
+        search_state.time_limit = c.limit;
+        search_state.time_start = 1000000;
+        search_state.time_now = search_state.time_start + c.used_us;
+        search_state.stop_search = 0;
         check_hard_limit();
-        EXPECT_EQ(stop_search, c.stops ? 1 : 0) << c.limit << " " << c.used_us;
+        EXPECT_EQ(search_state.stop_search, c.stops ? 1 : 0) << c.limit << " " << c.used_us;
     }
-    time_limit = 0;
-    stop_search = 0;
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/ordering.h"
+#include "search/state.h"
 #include "search/tt.h"
 #include "support/board_support.h"
 #include "support/case_name.h"
+#include "support/fresh_search.h"
 #include "uci/report.h"
 
 namespace {
@@ -106,27 +108,12 @@ std::vector<Move> deferred_order(const T_Bitboard& board, std::uint8_t ply, std:
                                   : picked_order<Colour::black>(board, ply, key, front);
 }
 
-class NodeOrder : public testing::Test {
+class NodeOrder : public FreshSearch {
 protected:
-    void SetUp() override {
-        create_hash_table(1);
-        clear_hash_table();
-        std::copy(std::begin(killer_1), std::end(killer_1), saved_k1_);
-        std::copy(std::begin(killer_2), std::end(killer_2), saved_k2_);
-    }
-    void TearDown() override {
-        create_hash_table(1);
-        clear_hash_table();
-        std::copy(std::begin(saved_k1_), std::end(saved_k1_), killer_1);
-        std::copy(std::begin(saved_k2_), std::end(saved_k2_), killer_2);
-    }
     static void set_table_move(std::uint64_t key, Move m) {
         const T_hash_entry& e = hash_table[key & hash_mask];
         set_move_slot(key & hash_mask, m ? std::uint32_t(key >> 32) : 0, m, e.move_depth, e.move_age);
     }
-
-private:
-    Move saved_k1_[PLY_TABLE], saved_k2_[PLY_TABLE];
 };
 
 // Moves that may stand in for a killer or the table move: none, the first,
@@ -162,8 +149,8 @@ TEST_F(NodeOrder, SameOrderAsTheFullListForAnyKillersAndTableMove) {
                 for (const Move k2 : cands) {
                     if (k1 == k2 && k1) continue;  // the killers of a ply always differ
                     for (const Move h : cands) {
-                        killer_1[ply] = k1;
-                        killer_2[ply] = k2;
+                        search_state.killer_1[ply] = k1;
+                        search_state.killer_2[ply] = k2;
                         set_table_move(b.hash_key, h);
                         std::size_t front = 0;
                         const std::vector<Move> expected = full_order(b, ply, b.hash_key);
@@ -186,8 +173,8 @@ TEST_F(NodeOrder, SecondKillerBehindTheFirstQuietMoveWhenTheFirstIsAbsent) {
     const T_Bitboard b = load_position("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1");
     const std::vector<Move> quiet = quiet_part(b);
     const std::uint8_t ply = 5;
-    killer_1[ply] = make_move_word(KNIGHT, QUIET, B1, B1 + 17, 0);
-    killer_2[ply] = quiet.back();
+    search_state.killer_1[ply] = make_move_word(KNIGHT, QUIET, B1, B1 + 17, 0);
+    search_state.killer_2[ply] = quiet.back();
     set_table_move(b.hash_key, 0);
     std::size_t front = 0;
     const std::vector<Move> order = deferred_order(b, ply, b.hash_key, front);
@@ -251,8 +238,8 @@ TEST_P(PickerStage, WaitsForTheLoopWhereItCan) {
         return 0;
     };
     const std::uint8_t ply = 2;
-    killer_1[ply] = move_of(c.killer_1);
-    killer_2[ply] = move_of(c.killer_2);
+    search_state.killer_1[ply] = move_of(c.killer_1);
+    search_state.killer_2[ply] = move_of(c.killer_2);
     set_table_move(b.hash_key, move_of(c.table));
 
     MovePicker<Colour::white> picker(b, hash_move_of(b.hash_key), ply);
@@ -269,7 +256,7 @@ TEST_P(PickerStage, WaitsForTheLoopWhereItCan) {
         ASSERT_TRUE(picker.next(b, i));
         EXPECT_EQ(int(picker.stage()), int(PickStage::SecondKiller));
         EXPECT_EQ(int(picker.list().move_count), int(k) + 1);
-        EXPECT_EQ(picker.list().moves[1], killer_1[ply]);
+        EXPECT_EQ(picker.list().moves[1], search_state.killer_1[ply]);
     }
     std::size_t front = 0;
     EXPECT_EQ(deferred_order(b, ply, b.hash_key, front), full_order(b, ply, b.hash_key));

@@ -6,27 +6,24 @@
 #include <gtest/gtest.h>
 
 #include "board/keys.h"
-#include "search/clock.h"
-#include "search/interrupt.h"
-#include "search/memory.h"
-#include "search/ordering.h"
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/score.h"
 #include "search/search.h"
-#include "search/tt.h"
+#include "search/state.h"
 #include "support/board_support.h"
+#include "support/fresh_search.h"
 
 namespace {
 
 // Queens and rooks on an open board: almost every line is full of checks.
 const char* const CHECKS = "3k4/8/8/1q5r/8/8/R6Q/3K4 w - - 0 1";
 
-class LineBound : public testing::Test {
+class LineBound : public FreshSearch {
 protected:
     void SetUp() override {
-        reset_search_memory();
-        null_move_enabled = 1;  // as the root search sets it
+        FreshSearch::SetUp();
+        search_state.null_move_enabled = 1;  // as the root search sets it
     }
 };
 
@@ -35,13 +32,13 @@ TEST_F(LineBound, NodeSearchNearTheBoundStaysInsideTheTables) {
         T_Bitboard board = load_position(CHECKS);
         const T_Bitboard before = board;
         start_key_history(board.hash_key);
-        for (int p = 0; p < PLY_TABLE; ++p) current_line[p] = 0;
+        for (int p = 0; p < PLY_TABLE; ++p) search_state.current_line[p] = 0;
         // A depth limit far beyond the bound: only the bound ends the line.
         const int score = white_node_search(board, -SCORE_BOUND, SCORE_BOUND, 200, ply, QUIET, 1, 0, 0);
         EXPECT_TRUE(board == before) << "ply " << int(ply);
         EXPECT_GT(score, -MATE_BASE) << "ply " << int(ply);
         EXPECT_LT(score, MATE_BASE) << "ply " << int(ply);
-        EXPECT_LE(p_PV_best_point.pv_length, MAX_PV) << "ply " << int(ply);
+        EXPECT_LE(search_state.p_PV_best_point.pv_length, MAX_PV) << "ply " << int(ply);
     }
 }
 
@@ -52,8 +49,8 @@ TEST_F(LineBound, QuiescenceAtTheBoundStandsPat) {
     // At the bound nothing is generated: the answer is the static score.
     const int at_bound = white_quiescence(board, -SCORE_BOUND, SCORE_BOUND, 100, 1);
     EXPECT_TRUE(board == before);
-    EXPECT_EQ(p_PV_best_point.pv_length, 100);
-    EXPECT_EQ(p_PV_best_point.score_move, at_bound);
+    EXPECT_EQ(search_state.p_PV_best_point.pv_length, 100);
+    EXPECT_EQ(search_state.p_PV_best_point.score_move, at_bound);
     const int below = white_quiescence(board, -SCORE_BOUND, SCORE_BOUND, 10, 0);
     EXPECT_TRUE(board == before);
     // Below the bound the capture is searched.

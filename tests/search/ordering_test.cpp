@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "board/move.h"
-#include "search/memory.h"
 #include "search/ordering.h"
 #include "search/pv.h"
+#include "search/state.h"
 #include "support/case_name.h"
+#include "support/fresh_search.h"
 
 namespace {
 
@@ -48,11 +49,7 @@ std::string names(const T_move_list& list) {
     return text;
 }
 
-class SearchMemories : public testing::Test {
-protected:
-    void SetUp() override { reset_search_memory(); }
-    void TearDown() override { reset_search_memory(); }
-};
+class SearchMemories : public FreshSearch {};
 
 // ---------------------------------------------------------------------------
 
@@ -80,12 +77,12 @@ TEST_P(KillerUpdate, NewestFirstNeverTwice) {
     const KillerUpdateCase& c = GetParam();
     const T_move_list list = list_of({A, B, K1});
     for (const Id id : c.cutoffs) update_killers(std::uint8_t(id == A ? 0 : id == B ? 1 : 2), list, 7);
-    EXPECT_EQ(killer_1[7], c.killer_1);
-    EXPECT_EQ(killer_2[7], c.killer_2);
+    EXPECT_EQ(search_state.killer_1[7], c.killer_1);
+    EXPECT_EQ(search_state.killer_2[7], c.killer_2);
     // Other plies keep their own killers.
-    EXPECT_EQ(killer_1[6], 0u);
-    EXPECT_EQ(killer_1[8], 0u);
-    EXPECT_EQ(killer_2[8], 0u);
+    EXPECT_EQ(search_state.killer_1[6], 0u);
+    EXPECT_EQ(search_state.killer_1[8], 0u);
+    EXPECT_EQ(search_state.killer_2[8], 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KillerUpdate, testing::ValuesIn(killer_update_cases), CaseName());
@@ -98,8 +95,8 @@ TEST_F(SearchMemories, ClearKillersEmptiesEveryPly) {
     }
     clear_killers();
     for (int p = 0; p <= 100; ++p) {
-        EXPECT_EQ(killer_1[p], 0u) << p;
-        EXPECT_EQ(killer_2[p], 0u) << p;
+        EXPECT_EQ(search_state.killer_1[p], 0u) << p;
+        EXPECT_EQ(search_state.killer_2[p], 0u) << p;
     }
 }
 
@@ -132,8 +129,8 @@ class KillerOrder : public SearchMemories, public testing::WithParamInterface<Ki
 
 TEST_P(KillerOrder, KillersMoveToStartWithTheirValues) {
     const KillerOrderCase& c = GetParam();
-    killer_1[4] = c.killer_1_set ? word(K1) : 0;
-    killer_2[4] = c.killer_2_set ? word(K2) : 0;
+    search_state.killer_1[4] = c.killer_1_set ? word(K1) : 0;
+    search_state.killer_2[4] = c.killer_2_set ? word(K2) : 0;
     T_move_list list = list_of(c.list);
     list.capture_count = 2;
     order_killers(list, 4, c.start);
@@ -146,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, KillerOrder, testing::ValuesIn(killer_order_case
 
 // A killer that stands past the end of the list is not brought in.
 TEST_F(SearchMemories, KillersPastMoveCountStayOut) {
-    killer_1[2] = word(K1);
-    killer_2[2] = word(K2);
+    search_state.killer_1[2] = word(K1);
+    search_state.killer_2[2] = word(K2);
     T_move_list list = list_of({Q0, Q1, K1, K2});
     list.move_count = 2;
     order_killers(list, 2, 0);
@@ -158,8 +155,8 @@ TEST_F(SearchMemories, KillersPastMoveCountStayOut) {
 
 // The killers of another ply do not apply.
 TEST_F(SearchMemories, KillersOfOtherPlyIgnored) {
-    killer_1[3] = word(K1);
-    killer_2[3] = word(K2);
+    search_state.killer_1[3] = word(K1);
+    search_state.killer_2[3] = word(K2);
     T_move_list list = list_of({Q0, K2, Q1, K1});
     order_killers(list, 4, 0);
     EXPECT_EQ(names(list), "Q0 K2 Q1 K1");
@@ -168,12 +165,12 @@ TEST_F(SearchMemories, KillersOfOtherPlyIgnored) {
 // ---------------------------------------------------------------------------
 
 TEST_F(SearchMemories, RecordLineAtRootIsEmptyWithScore) {
-    p_PV_best_point.pv_moves[0] = word(A);
-    p_PV_best_point.pv_length = 3;
-    p_PV_best_point.score_move = 17;
+    search_state.p_PV_best_point.pv_moves[0] = word(A);
+    search_state.p_PV_best_point.pv_length = 3;
+    search_state.p_PV_best_point.score_move = 17;
     record_line(-1000000, 0);
-    EXPECT_EQ(int(p_PV_best_point.pv_length), 0);
-    EXPECT_EQ(p_PV_best_point.score_move, -1000000);
+    EXPECT_EQ(int(search_state.p_PV_best_point.pv_length), 0);
+    EXPECT_EQ(search_state.p_PV_best_point.score_move, -1000000);
 }
 
 TEST_F(SearchMemories, RecordLineCopiesCurrentLineUpToPly) {
@@ -183,11 +180,11 @@ TEST_F(SearchMemories, RecordLineCopiesCurrentLineUpToPly) {
     enter_current_line(3, 2, list);
     enter_current_line(1, 3, list);  // the move being searched at the node itself
     record_line(250, 3);
-    ASSERT_EQ(int(p_PV_best_point.pv_length), 3);
-    EXPECT_EQ(p_PV_best_point.pv_moves[0], word(K1));
-    EXPECT_EQ(p_PV_best_point.pv_moves[1], word(A));
-    EXPECT_EQ(p_PV_best_point.pv_moves[2], word(K2));
-    EXPECT_EQ(p_PV_best_point.score_move, 250);
+    ASSERT_EQ(int(search_state.p_PV_best_point.pv_length), 3);
+    EXPECT_EQ(search_state.p_PV_best_point.pv_moves[0], word(K1));
+    EXPECT_EQ(search_state.p_PV_best_point.pv_moves[1], word(A));
+    EXPECT_EQ(search_state.p_PV_best_point.pv_moves[2], word(K2));
+    EXPECT_EQ(search_state.p_PV_best_point.score_move, 250);
 }
 
 TEST_F(SearchMemories, TakeThenPublishLeavesLineUnchanged) {
@@ -195,7 +192,7 @@ TEST_F(SearchMemories, TakeThenPublishLeavesLineUnchanged) {
     for (int k = 0; k < 5; ++k) published.pv_moves[k] = word(Id(C0 + k));
     published.pv_length = 5;
     published.score_move = -42;
-    p_PV_best_point = published;
+    search_state.p_PV_best_point = published;
 
     T_PV local{};
     take_pv(local);
@@ -207,9 +204,9 @@ TEST_F(SearchMemories, TakeThenPublishLeavesLineUnchanged) {
     // and goes back.
     record_line(9, 1);
     publish_pv(local);
-    EXPECT_EQ(int(p_PV_best_point.pv_length), 5);
-    EXPECT_EQ(p_PV_best_point.score_move, -42);
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(p_PV_best_point.pv_moves[k], published.pv_moves[k]) << k;
+    EXPECT_EQ(int(search_state.p_PV_best_point.pv_length), 5);
+    EXPECT_EQ(search_state.p_PV_best_point.score_move, -42);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(search_state.p_PV_best_point.pv_moves[k], published.pv_moves[k]) << k;
 }
 
 TEST_F(SearchMemories, FullLengthLineRoundTrip) {

@@ -6,15 +6,18 @@
 #include <string>
 
 #include "eval/cache_check.h"
-#include "search/memory.h"
 #include "search/placement.h"
 #include "search/quiescence.h"
 #include "search/quiescence_cache.h"
 #include "search/score.h"
+#include "search/state.h"
 #include "support/board_support.h"
+#include "support/fresh_search.h"
 #include "support/paths.h"
 
 namespace {
+
+class QuiescenceCache : public FreshSearch {};
 
 template <Colour C> int searched(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
     start_minor_placement(board);
@@ -58,8 +61,7 @@ template <Colour C> void expect_cached_scores(T_Bitboard& board, const std::stri
         for (const auto& w : windows) expect(w, ply);
 }
 
-TEST(QuiescenceCache, AnswersAsTheSearchOverThePerftPositionsAndTheirChildren) {
-    start_search_memory(0);
+TEST_F(QuiescenceCache, AnswersAsTheSearchOverThePerftPositionsAndTheirChildren) {
     std::ifstream in(test_data("perft.epd"));
     ASSERT_TRUE(in) << test_data("perft.epd");
     std::string line;
@@ -84,8 +86,7 @@ TEST(QuiescenceCache, AnswersAsTheSearchOverThePerftPositionsAndTheirChildren) {
 // (as a collision of keys would give them) by the occupancy, and the same
 // pieces with the other side to move (given a key that only differs above
 // the slot's bits) by the key.
-TEST(QuiescenceCache, OtherPositionsAreSearched) {
-    start_search_memory(0);
+TEST_F(QuiescenceCache, OtherPositionsAreSearched) {
     T_Bitboard loose = load_position("3k4/8/8/7r/8/8/R6Q/3K4 w - - 0 1");  // the queen takes the rook
     T_Bitboard guarded = load_position("3k4/8/6p1/7r/8/8/R6Q/3K4 w - - 0 1");
     guarded.hash_key = loose.hash_key;
@@ -108,8 +109,7 @@ TEST(QuiescenceCache, OtherPositionsAreSearched) {
 // on a square), the cache still gives the first position's score. That is
 // the cache's one way to be wrong, a collision of key and occupancy, and
 // the check build, which searches again on every hit, finds it.
-TEST(QuiescenceCache, RepeatedSearchesAreAnsweredFromMemory) {
-    start_search_memory(0);
+TEST_F(QuiescenceCache, RepeatedSearchesAreAnsweredFromMemory) {
     T_Bitboard rook = load_position("3k4/8/8/7r/8/8/R6Q/3K4 w - - 0 1");
     T_Bitboard knight = load_position("3k4/8/8/7r/8/8/N6Q/3K4 w - - 0 1");
     knight.hash_key = rook.hash_key;
@@ -126,14 +126,13 @@ TEST(QuiescenceCache, RepeatedSearchesAreAnsweredFromMemory) {
     }
 }
 
-// A new search starts from an empty cache.
-TEST(QuiescenceCache, EverySearchStartsEmpty) {
-    start_search_memory(0);
+// A new search starts from an empty cache: it is part of the search state.
+TEST_F(QuiescenceCache, EverySearchStartsEmpty) {
     T_Bitboard board = load_position("3k4/8/8/7r/8/8/R6Q/3K4 w - - 0 1");
     cached<Colour::white>(board, -SCORE_BOUND, SCORE_BOUND, 1);
     EXPECT_TRUE(quiescence_entry(board.hash_key).used);
-    start_search_memory(board.hash_key);
-    for (const T_quiescence_entry& e : quiescence_cache) ASSERT_FALSE(e.used);
+    reset_search_state();
+    for (const T_quiescence_entry& e : search_state.quiescence_cache) ASSERT_FALSE(e.used);
 }
 
 }  // namespace

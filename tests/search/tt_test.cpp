@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "board/move.h"
-#include "search/memory.h"
 #include "search/tt.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/fresh_search.h"
 #include "support/paths.h"
 
 namespace {
@@ -26,16 +26,11 @@ constexpr std::uint64_t NEAR_KEY = 0x2234567800000ABCull;
 
 constexpr Move move_n(unsigned n) { return make_move_word(KNIGHT, QUIET, n, n + 1, 0); }
 
-class Table : public testing::Test {
+class Table : public FreshSearch {
 protected:
     void SetUp() override {
-        create_hash_table(1);
-        reset_search_memory();
+        FreshSearch::SetUp();
         hash_age = 1;
-    }
-    void TearDown() override {
-        create_hash_table(1);
-        reset_search_memory();
     }
 
     // Stores `move` (entry 1 of a two-move list) with the given remaining

@@ -1,12 +1,11 @@
 // What every test program sets up once, as the engine's main does: the
-// slider tables, the keys the first "uci" draws and a 1 MB table.
+// slider tables, then a fresh session (the keys the first "uci" draws, a
+// 1 MB table and every memory at its start).
 #include <gtest/gtest.h>
 
 #include "board/attacks.h"
-#include "board/keys.h"
-#include "search/memory.h"
 #include "search/tt.h"
-#include "uci/report.h"
+#include "uci/loop.h"
 
 namespace {
 
@@ -14,10 +13,7 @@ class EngineEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         init_slider_tables();
-        draw_first_hash_keys();
-        create_hash_table(1);
-        reset_search_memory();
-        reset_report_memory();
+        start_fresh_session();
     }
     void TearDown() override { release_hash_table(); }
 };

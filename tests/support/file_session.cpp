@@ -45,14 +45,10 @@ std::string run_with_input_file_text(const std::string& program, const std::stri
     return run_with_input_file_text(program, {}, text, status, timeout);
 }
 
-std::string run_with_input_file_text(const std::string& program, const std::vector<std::string>& args,
-                                     const std::string& text, int* status, double timeout, std::string* errors) {
+TempTextFile::TempTextFile(const std::string& text) {
     std::string name = (std::filesystem::temp_directory_path() / "engine_session_XXXXXX").string();
     const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        if (status) *status = -1;
-        return {};
-    }
+    if (fd < 0) return;
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -60,7 +56,19 @@ std::string run_with_input_file_text(const std::string& program, const std::vect
         done += std::size_t(n);
     }
     close(fd);
-    std::string out = run_with_file_input(program, args, name, status, timeout, errors);
-    std::remove(name.c_str());
-    return out;
+    path_ = name;
+}
+
+TempTextFile::~TempTextFile() {
+    if (!path_.empty()) std::remove(path_.c_str());
+}
+
+std::string run_with_input_file_text(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string& text, int* status, double timeout, std::string* errors) {
+    const TempTextFile file(text);
+    if (file.path().empty()) {
+        if (status) *status = -1;
+        return {};
+    }
+    return run_with_file_input(program, args, file.path(), status, timeout, errors);
 }

@@ -24,6 +24,20 @@ std::string run_with_file_input(const std::string& program, const std::vector<st
 // test over them fails for want of its files rather than running no case.
 std::vector<std::string> session_names(const std::string& folder);
 
+// A temporary file holding `text`, removed when the object goes.
+class TempTextFile {
+public:
+    explicit TempTextFile(const std::string& text);
+    ~TempTextFile();
+    TempTextFile(const TempTextFile&) = delete;
+    TempTextFile& operator=(const TempTextFile&) = delete;
+    // Empty when the file could not be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Writes `text` to a temporary file and runs `program` with it as standard
 // input, as above; the file is removed afterwards.
 std::string run_with_input_file_text(const std::string& program, const std::string& text, int* status = nullptr,

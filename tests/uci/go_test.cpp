@@ -6,9 +6,9 @@
 #include <string>
 
 #include "board/keys.h"
-#include "search/memory.h"
 #include "search/tt.h"
 #include "support/case_name.h"
+#include "support/fresh_search.h"
 #include "uci/go_cmd.h"
 #include "uci/position_cmd.h"
 
@@ -212,14 +212,12 @@ TEST(GoParameters, ConvertsMillisecondsAndKeepsDefaults) {
 // ---------------------------------------------------------------------------
 // Every "go" steps the age: 1, 2, ..., 251, then 1 again.
 
-class GoCommandAge : public testing::Test {
+class GoCommandAge : public FreshSearch {
 protected:
     void SetUp() override {
-        create_hash_table(1);
-        reset_search_memory();  // as after "uci"
+        FreshSearch::SetUp();  // as after "uci"
         set_position(board_, "position startpos");
     }
-    void TearDown() override { reset_search_memory(); }
 
     // Runs `count` "go depth 1" commands; returns their output.
     std::string run_go(int count) {

@@ -13,7 +13,9 @@
 #include "search/pv.h"
 #include "search/score.h"
 #include "search/search.h"
+#include "search/state.h"
 #include "support/case_name.h"
+#include "support/fresh_search.h"
 #include "uci/report.h"
 
 namespace {
@@ -44,11 +46,7 @@ T_PV line_of(std::vector<Move> moves, std::int32_t score_move) {
 
 // Every test starts, and leaves the program, with the report memories of a
 // fresh program.
-class Reports : public testing::Test {
-protected:
-    void SetUp() override { reset_report_memory(); }
-    void TearDown() override { reset_report_memory(); }
-};
+class Reports : public FreshSearch {};
 
 // ---------------------------------------------------------------------------
 
@@ -246,8 +244,8 @@ TEST_P(IterationInfo, LineWithSpeed) {
     T_Bitboard board{};
     board.colour_move = c.colour_move;
     // The driver's time of an iteration, with its floor.
-    time_start = 1000000;
-    time_now = time_start + c.microseconds;
+    search_state.time_start = 1000000;
+    search_state.time_now = search_state.time_start + c.microseconds;
     const double seconds = time_elapsed();
     testing::internal::CaptureStdout();
     print_iteration_info(board, c.nodes, seconds, c.depth, c.score, line);
@@ -307,8 +305,6 @@ protected:
     void TearDown() override {
         output_dialect = Dialect::plain;
         report_clock = wall_clock;
-        search_total_nodes = 0;
-        root_stopped = false;
         Reports::TearDown();
     }
     static void at_milliseconds(std::int64_t ms) { clock_now = GO_READ_AT + ms * 1000; }
@@ -346,7 +342,7 @@ TEST_F(GuiReports, CurrmoveLineCarriesNoDepth) {
 // Nodes counted from "go" (the depths before plus this one's), the time since
 // "go" on the wall clock, the speed from both; no blank at the end.
 TEST_F(GuiReports, PerMoveLineCountsFromGo) {
-    search_total_nodes = 1000;
+    search_state.search_total_nodes = 1000;
     at_milliseconds(250);
     EXPECT_EQ(per_move(1, line_of(RUY, 34), 234, 5, 34),
               "info depth 5 seldepth 5 score cp 34 nodes 1234 nps 4936 time 250 pv e2e4 e7e5 g1f3 b8c6 f1b5\n");
@@ -354,7 +350,7 @@ TEST_F(GuiReports, PerMoveLineCountsFromGo) {
     EXPECT_EQ(per_move(0, line_of({E7E5}, -150), 10, 3, -150),
               "info depth 3 seldepth 1 score cp 150 nodes 1010 nps 336666 time 3 pv e7e5\n");
     // Under a millisecond the speed is per millisecond.
-    search_total_nodes = 0;
+    search_state.search_total_nodes = 0;
     at_milliseconds(0);
     EXPECT_EQ(per_move(1, line_of({D1D8, G8H7, D8H8}, 997000), 21, 2, 997000),
               "info depth 2 seldepth 3 score mate 2 nodes 21 nps 21000 time 0 pv d1d8 g8h7 d8h8\n");
@@ -372,7 +368,7 @@ TEST_F(GuiReports, NoLineShownTwice) {
     at_milliseconds(10);
     EXPECT_NE(per_move(1, ruy, 10, 5, 12), "");
     EXPECT_EQ(per_move(1, ruy, 20, 5, 12), "");
-    search_total_nodes = 30;
+    search_state.search_total_nodes = 30;
     EXPECT_EQ(iteration(1, 5, 12, ruy), "info depth 5 seldepth 5 nodes 30 nps 3000 time 10\n");
     // The next depth with the same line and score is a new line.
     EXPECT_EQ(per_move(1, ruy, 40, 6, 12),
@@ -380,7 +376,7 @@ TEST_F(GuiReports, NoLineShownTwice) {
     // A better move at the same depth, then the iteration's end on it.
     const T_PV better = line_of({G1F3, B8C6}, 20);
     EXPECT_NE(per_move(1, better, 50, 6, 20), "");
-    search_total_nodes = 90;
+    search_state.search_total_nodes = 90;
     at_milliseconds(30);
     EXPECT_EQ(iteration(1, 6, 20, better), "info depth 6 seldepth 2 nodes 90 nps 3000 time 30\n");
     // ... and once more is still no line.
@@ -391,12 +387,12 @@ TEST_F(GuiReports, NoLineShownTwice) {
 }
 
 TEST_F(GuiReports, IterationLineWhenNotShownBefore) {
-    search_total_nodes = 12345;  // the driver has added the depth's nodes
+    search_state.search_total_nodes = 12345;  // the driver has added the depth's nodes
     at_milliseconds(500);
     EXPECT_EQ(iteration(0, 2, -150, line_of({E7E5, G1F3}, -150)), "info depth 2 seldepth 2 score cp 150 nodes 12345 nps 24690 time 500 pv e7e5 g1f3\n");
     // A root already mated or stalemated has no line: no pv field at all.
     const T_PV none = line_of({}, 0);
-    search_total_nodes = 0;
+    search_state.search_total_nodes = 0;
     EXPECT_EQ(iteration(1, 1, -1000000, none), "info depth 1 seldepth 0 score mate 0 nodes 0 nps 0 time 500\n");
     EXPECT_EQ(iteration(1, 2, 0, none), "info depth 2 seldepth 0 score cp 0 nodes 0 nps 0 time 500\n");
 }
@@ -407,13 +403,13 @@ TEST_F(GuiReports, IterationLineWhenNotShownBefore) {
 TEST_F(GuiReports, StoppedDepthRepeatsNoLine) {
     const T_PV line = line_of(RUY, 12);
     EXPECT_NE(per_move(1, line, 10, 7, 12), "");
-    search_total_nodes = 20;
+    search_state.search_total_nodes = 20;
     EXPECT_EQ(iteration(1, 7, 12, line), "info depth 7 seldepth 5 nodes 20 nps 20000 time 0\n");
-    root_stopped = true;
-    search_total_nodes = 50;
+    search_state.root_stopped = true;
+    search_state.search_total_nodes = 50;
     EXPECT_EQ(iteration(1, 8, 12, line), "info depth 7 seldepth 5 nodes 50 nps 50000 time 0\n");
     // A line it did not show before is shown, at the stopped depth.
-    search_total_nodes = 77;
+    search_state.search_total_nodes = 77;
     EXPECT_EQ(iteration(1, 8, 0, line_of({E2E4}, 0)), "info depth 8 seldepth 1 score cp 0 nodes 77 nps 77000 time 0 pv e2e4\n");
 }
 
