@@ -9,9 +9,10 @@
 # Two fuzzer instances share one queue: the main one runs the engine built
 # with AFL's instrumentation alone (the faster build, so most of the runs
 # and most new paths come from it), the secondary one the same engine also
-# built with AddressSanitizer and UBSan (so that every path either of them
-# finds is run at least once where a stray read or an overflow is a crash),
-# and in the GUI dialect (--gui), whose reports differ.
+# built with AddressSanitizer and UBSan and as a check build of the caches
+# (so that every path either of them finds is run at least once where a
+# stray read, an overflow or a cache's wrong answer is a crash), and in the
+# GUI dialect (--gui), whose reports differ.
 # Each run is one session: the input is the engine's standard input, read
 # up to its end. The seeds are the sessions in tests/data/fuzz/seeds/ and
 # tests/data/fuzz/repro/, the dictionary tests/data/fuzz/uci.dict.
@@ -62,20 +63,24 @@ if ! scripts/deps.sh afl++ cmake ninja-build >"$fuzz/setup.log" 2>&1; then
   exit 1
 fi
 
-# build NAME [FLAGS]: the engine in build/fuzz/NAME, compiled by AFL's
-# compiler with the given extra flags. Neither the link-time optimisation
-# nor the profile of the release build: the build type is one of its own.
+# build NAME FLAGS CHECKS: the engine in build/fuzz/NAME, compiled by AFL's
+# compiler with the given extra flags, as a check build of the caches when
+# CHECKS is ON (a cache's wrong answer then aborts, which AFL sees as a
+# crash). Neither the link-time optimisation nor the profile of the release
+# build: the build type is one of its own.
 build() {
   dir=$fuzz/$1
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    AFL_QUIET=1 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O2 -g" \
-      -DCMAKE_CXX_FLAGS="$2" -DCMAKE_CXX_COMPILER=afl-clang-fast++ -DENGINE_TESTS=OFF \
-      >>"$fuzz/build.log" 2>&1 || return 1
-  fi
+  generator=""
+  [ -f "$dir/CMakeCache.txt" ] || generator="-G Ninja"
+  # shellcheck disable=SC2086
+  AFL_QUIET=1 cmake -S . -B "$dir" $generator -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O2 -g" \
+    -DCMAKE_CXX_FLAGS="$2" -DCMAKE_CXX_COMPILER=afl-clang-fast++ -DENGINE_TESTS=OFF -DENGINE_CHECK_CACHES="$3" \
+    >>"$fuzz/build.log" 2>&1 || return 1
   AFL_QUIET=1 cmake --build "$dir" --target engine -j"${JOBS:-$(nproc)}" >>"$fuzz/build.log" 2>&1
 }
 : >"$fuzz/build.log"
-if ! build plain "" || ! build asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"; then
+if ! build plain "" OFF ||
+   ! build asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" ON; then
   cat "$fuzz/build.log" >&2
   exit 1
 fi
