@@ -8,20 +8,46 @@ enable_testing()
 
 file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 
-function(add_test_variant suffix)
-  set(flags ${ARGN})
-  add_library(gtest${suffix} STATIC
-    ${GOOGLETEST_SOURCE}/googletest/src/gtest-all.cc ${GOOGLETEST_SOURCE}/googletest/src/gtest_main.cc)
-  target_include_directories(gtest${suffix} SYSTEM PUBLIC ${GOOGLETEST_SOURCE}/googletest/include
-                             PRIVATE ${GOOGLETEST_SOURCE}/googletest)
-  target_compile_options(gtest${suffix} PUBLIC ${flags})
-  target_link_options(gtest${suffix} PUBLIC ${flags})
-  target_link_libraries(gtest${suffix} PUBLIC Threads::Threads)
+# The test code (GoogleTest and the test sources) is compiled at -O1, which
+# takes less than half the time of -O3: what the tests check is the same,
+# and the code under test (the core library and the programs the tests
+# start) keeps its optimisation. Nothing of the tests is linked with
+# link-time optimisation.
+set(TEST_CODE_FLAGS -O1)
 
+# GoogleTest itself is compiled once per instruction set and word size: the
+# sanitizer program links the 64-bit library (uninstrumented code mixes
+# with instrumented code under AddressSanitizer and UBSan).
+function(add_gtest name)
+  add_library(${name} STATIC
+    ${GOOGLETEST_SOURCE}/googletest/src/gtest-all.cc ${GOOGLETEST_SOURCE}/googletest/src/gtest_main.cc)
+  target_include_directories(${name} SYSTEM PUBLIC ${GOOGLETEST_SOURCE}/googletest/include
+                             PRIVATE ${GOOGLETEST_SOURCE}/googletest)
+  target_compile_options(${name} PUBLIC ${ARGN} PRIVATE ${TEST_CODE_FLAGS})
+  target_link_options(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC Threads::Threads)
+  set_target_properties(${name} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+endfunction()
+add_gtest(gtest)
+add_gtest(gtest32 ${ENGINE_32BIT_FLAGS})
+
+# The test programs of the 64-bit and 32-bit builds link a core library of
+# their own, compiled with the variant's flags but without link-time
+# optimisation or a profile (what they check does not depend on inlining
+# across files, and they need not wait for the profile). The engines and
+# tools they start as child processes are the programs as built for use.
+add_core(test_core ${ENGINE_64_FLAGS})
+add_core(test_core32 ${ENGINE_32_FLAGS})
+set_target_properties(test_core test_core32 PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+
+function(add_test_variant suffix core gtest_library)
   add_executable(engine_tests${suffix} ${TEST_SOURCES})
+  set_target_properties(engine_tests${suffix} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
   target_include_directories(engine_tests${suffix} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(engine_tests${suffix} PRIVATE engine_core${suffix} gtest${suffix})
-  target_compile_options(engine_tests${suffix} PRIVATE ${WARNINGS})
+  target_link_libraries(engine_tests${suffix} PRIVATE ${core} ${gtest_library})
+  target_compile_options(engine_tests${suffix} PRIVATE ${WARNINGS} ${TEST_CODE_FLAGS})
+  # The headers nearly every test source reads, parsed once per program.
+  target_precompile_headers(engine_tests${suffix} PRIVATE <gtest/gtest.h> <string> <vector> <sstream> <algorithm>)
   target_compile_definitions(engine_tests${suffix} PRIVATE
     TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     ENGINE_BIN="$<TARGET_FILE:engine${suffix}>"
@@ -38,17 +64,29 @@ function(add_test_variant suffix)
                        PROPERTIES ENVIRONMENT "ENGINE_VARIANT=${suffix}")
 endfunction()
 
-add_test_variant("")
-add_test_variant("32" ${ENGINE_32BIT_FLAGS})
+add_test_variant("" test_core gtest)
+add_test_variant("32" test_core32 gtest32)
 if(ENGINE_SANITIZE)
-  set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
-  add_variant("_asan" ${SAN_FLAGS})
+  # Not a build for use: the whole variant is compiled and linked without
+  # link-time optimisation, and its test program links its core library.
+  # The code under test carries full debugging information. The test code
+  # is compiled without optimisation (a third of the time of -O1 under the
+  # sanitizers; it runs at about the same speed, as nearly all its time is
+  # spent in the code under test) and with the line tables and function
+  # names that the sanitizers' reports show.
+  set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_variant("_asan" NO_LTO ${SAN_FLAGS})
+  foreach(target engine_core_asan engine_asan perft_asan bench_asan)
+    target_compile_options(${target} PRIVATE -g)
+  endforeach()
   # The sanitizer build also checks every cache answer against a
   # recomputation (eval/cache_check.h).
   target_compile_definitions(engine_core_asan PUBLIC ENGINE_CHECK_CACHES)
-  add_test_variant("_asan" ${SAN_FLAGS})
+  add_test_variant("_asan" engine_core_asan gtest)
+  target_compile_options(engine_tests_asan PRIVATE -O0 -g1)
 endif()
 
 # The install step puts exactly the four programs and `valdrik` in DIR/bin.
 add_test(NAME Install.PutsTheProgramsInBin
          COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/tests/install_check.cmake)
+
