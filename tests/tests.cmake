@@ -90,3 +90,7 @@ endif()
 add_test(NAME Install.PutsTheProgramsInBin
          COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/tests/install_check.cmake)
 
+# The package step of the scripts is quiet: one line on standard error, the
+# package tools' output in build/deps.log.
+add_test(NAME Scripts.PackageInstallIsQuiet
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/deps_check.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/deps-check)
