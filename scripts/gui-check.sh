@@ -229,14 +229,14 @@ EOF
   [ "$status" -eq 0 ] || fault "Scid game: $(grep '^fault' "$dir/game.txt" | head -3 | tr '\n' ' ')(status $status)"
   note "serious game: $(grep -c '^engine ' "$dir/game.txt") engine moves, $(tail -1 "$dir/game.txt")"
   grep -q '^over: ' "$dir/game.txt" || fault "Scid game did not end"
-  # Stop the game (the red Stop under the board), two moves back (the
-  # arrow beside it) to a position with moves to analyse, then analysis
+  # Stop the game (the red Stop under the board), five moves back (the
+  # arrow beside it) to a position further from the mate, then analysis
   # with F2's menu entry, Tools > Start engine 1. It opens or closes the
   # analysis; Scid may have opened one at start-up, waiting for its start
   # button.
   xdotool mousemove 157 485 click 1
   sleep 1
-  xdotool mousemove 316 493 click 1 sleep 0.5 click 1
+  xdotool mousemove 316 493 click --repeat 10 --delay 300 1
   sleep 1
   before=$(pv_lines | wc -l)
   for attempt in 1 2; do
@@ -327,7 +327,7 @@ EOF
     note "window: $(xdotool getwindowname "$w")"
   fi
   set +e
-  timeout 420 python3 "$root/scripts/gui-player.py" "$dir" --seconds 360 >"$dir/game.txt" 2>&1
+  timeout 720 python3 "$root/scripts/gui-player.py" "$dir" --seconds 600 >"$dir/game.txt" 2>&1
   status=$?
   set -e
   sleep 2

@@ -14,7 +14,9 @@ Stockfish serves as the rules oracle ("go perft 1" lists the legal moves,
 "d" gives the position after a list of moves) and as the user.
 
 Prints one line per engine move and a last line: "over: checkmate",
-"over: stalemate", or "running: N moves" when the time is up. Exit status
+"over: stalemate", "over: ended by the GUI ..." when the GUI asks for no
+move for a while (a draw by its rules, an adjudication or a flag), or
+"running: N engine moves" when the time is up. Exit status
 1 if an engine move was illegal or a bestmove answered no "go", else 0.
 """
 import argparse
@@ -128,6 +130,9 @@ def main():
     ap.add_argument("log_dir")
     ap.add_argument("--board", nargs=3, type=int, metavar=("X0", "Y0", "SQUARE"))
     ap.add_argument("--seconds", type=float, default=600)
+    ap.add_argument("--idle", type=float, default=30,
+                    help="seconds without a new search, all answered, after which "
+                         "the GUI is taken to have ended the game")
     args = ap.parse_args()
 
     oracle = Oracle()
@@ -142,8 +147,20 @@ def main():
         drag(args.board, move)
         user_position = with_move("position startpos", move)
     result = None
+    seen, last_change = 0, time.time()
     while time.time() - start < args.seconds and result is None:
         gos, bests = searches(args.log_dir)
+        if len(gos) + len(bests) != seen:
+            seen, last_change = len(gos) + len(bests), time.time()
+        elif gos and len(bests) == len(gos) == handled and time.time() - last_change > args.idle:
+            # A draw by the GUI's rules (repetition, fifty moves, material),
+            # an adjudication or a flag: the GUI asks for no further move.
+            result = "ended by the GUI after %d engine moves" % handled
+            if args.board:
+                # Here the user's move should have come: it did not reach the GUI.
+                result = None
+                print("stalled: no search for %d s after the user's move" % args.idle, flush=True)
+            break
         while handled < len(bests) and result is None:
             if handled >= len(gos):
                 # The logging wrapper passes a line on before it writes it
@@ -177,7 +194,10 @@ def main():
     if len(bests) > len(gos):
         print("fault: %d bestmoves answer no go" % (len(bests) - len(gos)), flush=True)
         faults += 1
-    print("over: %s" % result if result else "running: %d engine moves" % handled, flush=True)
+    if result:
+        print("over: %s" % result, flush=True)
+    else:
+        print("running: %d engine moves" % handled, flush=True)
     oracle.close()
     return 1 if faults else 0
 
