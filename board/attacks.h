@@ -258,9 +258,6 @@ template <Colour C> inline unsigned king_attacked(const T_Bitboard& board) {
     return 0;
 }
 
-inline unsigned white_king_attacked(const T_Bitboard& board) { return king_attacked<Colour::white>(board); }
-inline unsigned black_king_attacked(const T_Bitboard& board) { return king_attacked<Colour::black>(board); }
-
 // Non-zero when a piece of colour `By` attacks square q (used for the
 // castling squares of the other side's back rank).
 template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitboard& board) {
@@ -275,11 +272,4 @@ template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitb
     const Bitboard pawn_from = pawn_attacks_of<S::them>[q];
     if (pawn_from & own[PAWN]) return PAWN;
     return 0;
-}
-
-inline unsigned square_attacked_by_white(unsigned q, const T_Bitboard& board) {
-    return square_attacked_by<Colour::white>(q, board);
-}
-inline unsigned square_attacked_by_black(unsigned q, const T_Bitboard& board) {
-    return square_attacked_by<Colour::black>(q, board);
 }

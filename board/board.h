@@ -43,6 +43,9 @@ struct T_Bitboard {
 // Piece values by type; kings count nothing.
 inline constexpr std::uint16_t material_value[7] = {0, 100, 400, 400, 600, 1200, 0};
 
+// The side to move: `colour_move` is its colour index, 1 White, 0 Black.
+inline bool white_to_move(const T_Bitboard& board) { return board.colour_move == 1; }
+
 // White's material minus Black's, as a signed number.
 inline int material_balance(const T_Bitboard& board) {
     return int(board.value_white_material) - int(board.value_black_material);

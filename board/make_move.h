@@ -241,8 +241,3 @@ template <Colour C> inline bool move_is_legal(T_Bitboard& b, const T_move_list& 
     unmake_move<C>(i, undo, list.moves, b);
     return legal;
 }
-
-inline void make_move_white(std::uint8_t& i, T_undo& u, const Move* moves, T_Bitboard& b) { make_move<Colour::white>(i, u, moves, b); }
-inline void make_move_black(std::uint8_t& i, T_undo& u, const Move* moves, T_Bitboard& b) { make_move<Colour::black>(i, u, moves, b); }
-inline void unmake_move_white(std::uint8_t& i, const T_undo& u, const Move* moves, T_Bitboard& b) { unmake_move<Colour::white>(i, u, moves, b); }
-inline void unmake_move_black(std::uint8_t& i, const T_undo& u, const Move* moves, T_Bitboard& b) { unmake_move<Colour::black>(i, u, moves, b); }

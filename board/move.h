@@ -87,15 +87,6 @@ inline void add_capture(unsigned piece, unsigned from, unsigned to, std::uint8_t
     ++count;
 }
 
-inline void add_capture_by_white(unsigned piece, unsigned from, unsigned to, std::uint8_t& count,
-                                 const T_Bitboard& board, T_move_list& list) {
-    add_capture<Colour::white>(piece, from, to, count, board, list);
-}
-inline void add_capture_by_black(unsigned piece, unsigned from, unsigned to, std::uint8_t& count,
-                                 const T_Bitboard& board, T_move_list& list) {
-    add_capture<Colour::black>(piece, from, to, count, board, list);
-}
-
 // Passes `first` to `last` - 1 of the exchange sort below: pass i brings
 // entry i its final move, and touches no entry before it.
 inline void capture_sort_passes(T_move_list& list, unsigned first, unsigned last) {

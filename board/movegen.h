@@ -238,7 +238,7 @@ template <Colour C> inline bool is_quiet_move(const T_Bitboard& board, Move m) {
 
 // The full list of the side to move: captures first, then quiet moves.
 inline void generate_all_moves(const T_Bitboard& board, T_move_list& list) {
-    if (board.colour_move == 1) {
+    if (white_to_move(board)) {
         generate_captures<Colour::white>(board, list);
         generate_quiet<Colour::white>(board, list);
     } else {
@@ -246,8 +246,3 @@ inline void generate_all_moves(const T_Bitboard& board, T_move_list& list) {
         generate_quiet<Colour::black>(board, list);
     }
 }
-
-void generate_captures_white(const T_Bitboard& board, T_move_list& list);
-void generate_captures_black(const T_Bitboard& board, T_move_list& list);
-void generate_quiet_white(const T_Bitboard& board, T_move_list& list);
-void generate_quiet_black(const T_Bitboard& board, T_move_list& list);

@@ -45,7 +45,7 @@ template <Colour C, class Visit> inline void for_each_legal_move(T_Bitboard& boa
 
 // The same for the side to move.
 template <class Visit> inline void for_each_legal_move(T_Bitboard& board, Visit&& visit) {
-    if (board.colour_move == 1) for_each_legal_move<Colour::white>(board, visit);
+    if (white_to_move(board)) for_each_legal_move<Colour::white>(board, visit);
     else for_each_legal_move<Colour::black>(board, visit);
 }
 
@@ -61,5 +61,5 @@ template <Colour C> std::uint64_t perft(T_Bitboard& board, int depth) {
 // The number of move paths of the given depth from the side to move.
 inline std::uint64_t perft(T_Bitboard& board, int depth) {
     if (depth <= 0) return 1;
-    return board.colour_move == 1 ? perft<Colour::white>(board, depth) : perft<Colour::black>(board, depth);
+    return white_to_move(board) ? perft<Colour::white>(board, depth) : perft<Colour::black>(board, depth);
 }

@@ -7,19 +7,6 @@ namespace {
 // Each colour's terms, from that colour's own point of view (positive is
 // good for C); the callers add White's and subtract Black's.
 
-template <Colour C> inline std::int32_t king_terms(const T_Bitboard& board, std::uint16_t enemy_material,
-                                                   std::uint8_t& king_square) {
-    using E = EvalSide<C>;
-    const Bitboard* own = Side<C>::own_pieces(board);
-    if (!own[KING]) return 0;
-    const unsigned k = bit_scan_forward(own[KING]);
-    king_square = std::uint8_t(k);
-    if (enemy_material <= middle_game_threshold) return E::king_square_end[k];
-    const int shelter_pawns = bit_count(own[PAWN] & E::shelter.squares[k]);
-    const int corner_rook = (E::home_rank(own[ROOK]) & E::corner_rooks[k]) ? CORNER_ROOK_PENALTY : 0;
-    return E::king_middle_bare[k] + SHELTER_HOLE_PENALTY * shelter_pawns - corner_rook;
-}
-
 // Files holding more than one pawn of the set, one bit per file (rank 1).
 inline unsigned doubled_files(Bitboard pawns) {
     Bitboard behind = pawns >> 8;  // squares below another pawn of the set, smeared down
@@ -151,11 +138,6 @@ inline void rook_terms(const T_Bitboard& board, std::int32_t& score) {
 
 std::int32_t minor_placement(const T_Bitboard& board) {
     return minor_piece_terms<Colour::white>(board) - minor_piece_terms<Colour::black>(board);
-}
-
-void evaluate_pieces(const T_Bitboard& board, std::int32_t& score) {
-    rook_terms(board, score);
-    score += minor_placement(board);
 }
 
 std::int32_t evaluate(const T_Bitboard& board) { return evaluate_with_minors(board, minor_placement(board)); }

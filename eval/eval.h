@@ -90,16 +90,29 @@ inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned
     return std::uint8_t(rooks_file_mobility(occupied, own, 0, square_bit[s], 0).white);
 }
 
-// SHELTER_HOLE_PENALTY for each of the three squares ahead of a king on k that does not hold
-// a pawn of the king's colour C: 0, 20, 40 or 60. The squares come from
-// plain arithmetic (k+7, k+8, k+9 for White; k-7, k-8, k-9 for Black); only
-// the corner diagonals (a1/h1, h8/a8) are skipped, so a king on the a- or
-// h-file elsewhere reads a square on the far side of the board. A square
-// off the board (a king on its far rank) counts as one without a pawn.
-template <Colour C> inline std::uint8_t king_shelter(const T_Bitboard& board, unsigned k) {
+// The king terms of colour C, from C's own point of view, with the enemy's
+// material choosing the phase; writes the king's square (0 for a missing
+// king) for the pawn stage. In the end game the end-game table alone. In
+// the middle game the middle-game table, less the corner-rook penalty, less
+// the shelter: SHELTER_HOLE_PENALTY for each of the three squares ahead of
+// the king that does not hold a pawn of C (0, 20, 40 or 60). The squares
+// come from plain arithmetic (k+7, k+8, k+9 for White; k-7, k-8, k-9 for
+// Black); only the corner diagonals (a1/h1, h8/a8) are skipped, so a king on
+// the a- or h-file elsewhere reads a square on the far side of the board. A
+// square off the board (a king on its far rank) counts as one without a
+// pawn. The table with every square's shelter counted as missing
+// (king_middle_bare) is added to the pawns present.
+template <Colour C>
+inline std::int32_t king_terms(const T_Bitboard& board, std::uint16_t enemy_material, std::uint8_t& king_square) {
     using E = EvalSide<C>;
-    const int present = bit_count(Side<C>::own_pieces(board)[PAWN] & E::shelter.squares[k]);
-    return std::uint8_t(SHELTER_HOLE_PENALTY * (E::shelter.counted[k] - present));
+    const Bitboard* own = Side<C>::own_pieces(board);
+    if (!own[KING]) return 0;
+    const unsigned k = bit_scan_forward(own[KING]);
+    king_square = std::uint8_t(k);
+    if (enemy_material <= middle_game_threshold) return E::king_square_end[k];
+    const int shelter_pawns = bit_count(own[PAWN] & E::shelter.squares[k]);
+    const int corner_rook = (E::home_rank(own[ROOK]) & E::corner_rooks[k]) ? CORNER_ROOK_PENALTY : 0;
+    return E::king_middle_bare[k] + SHELTER_HOLE_PENALTY * shelter_pawns - corner_rook;
 }
 
 // The pawn table: a cache of the pawn terms, which depend on the two pawn
@@ -140,15 +153,13 @@ void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::u
 void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8_t black_king,
                     std::uint16_t white_material, std::uint16_t black_material, std::int32_t& score);
 
-// Rook file mobility, bishop and knight placement. Queens have no term.
-void evaluate_pieces(const T_Bitboard& board, std::int32_t& score);
-
-// evaluate_king, evaluate_pawns, evaluate_pieces on one running score.
-// Reads the board (material counters as they stand) and changes nothing.
+// The king terms, the pawn terms, rook file mobility and the bishop and
+// knight placement (queens have no term) on one running score. Reads the
+// board (material counters as they stand) and changes nothing.
 std::int32_t evaluate(const T_Bitboard& board);
 
 // The knight and bishop placement terms, White's minus Black's: the part of
-// evaluate_pieces that a move changes in at most three places.
+// the evaluation that a move changes in at most three places.
 std::int32_t minor_placement(const T_Bitboard& board);
 
 // evaluate() with the knight and bishop placement given instead of summed

@@ -289,10 +289,6 @@ template <Colour C> struct EvalSide;
 template <> struct EvalSide<Colour::white> {
     static constexpr const auto& knight_square = eval_tables::knight_square_white;
     static constexpr const auto& bishop_square = eval_tables::bishop_square_white;
-    static constexpr const auto& pawn_square_end = eval_tables::pawn_square_white_end;
-    static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_white_king_side;
-    static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_white_queen_side;
-    static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_white_centre;
     // All four tables, one lane each by PawnTableChoice.
     static constexpr const auto& pawn_sums = eval_tables::pawn_sums_white;
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_white;
@@ -327,10 +323,6 @@ template <> struct EvalSide<Colour::white> {
 template <> struct EvalSide<Colour::black> {
     static constexpr const auto& knight_square = eval_tables::knight_square_black;
     static constexpr const auto& bishop_square = eval_tables::bishop_square_black;
-    static constexpr const auto& pawn_square_end = eval_tables::pawn_square_black_end;
-    static constexpr const auto& pawn_square_king_side = eval_tables::pawn_square_black_king_side;
-    static constexpr const auto& pawn_square_queen_side = eval_tables::pawn_square_black_queen_side;
-    static constexpr const auto& pawn_square_centre = eval_tables::pawn_square_black_centre;
     // All four tables, one lane each by PawnTableChoice.
     static constexpr const auto& pawn_sums = eval_tables::pawn_sums_black;
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_black;

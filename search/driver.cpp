@@ -25,6 +25,7 @@
 #include "search/score.h"
 #include "search/search.h"
 #include "search/state.h"
+#include "search/window.h"
 
 namespace {
 
@@ -71,12 +72,11 @@ struct Completed {
 // searched to the end and either is the last completed best move or beats
 // its score; otherwise the last completed depth stands, or, before any, the
 // first legal move with score 0. Returns the depth's score as it then stands.
-int adopt_stopped_depth(const T_Bitboard& board, int best, const Completed& completed, Move fallback) {
+template <Colour C> int adopt_stopped_depth(int best, const Completed& completed, Move fallback) {
     T_search_state& s = search_state;
     T_PV& line = s.p_PV_best_point;
-    const bool adopt = s.root_completed_any &&
-                       (!completed.any || line.pv_moves[0] == completed.line.pv_moves[0] ||
-                        (board.colour_move == 1 ? best > completed.score : best < completed.score));
+    const bool adopt = s.root_completed_any && (!completed.any || line.pv_moves[0] == completed.line.pv_moves[0] ||
+                                                Window<C>::beyond(best, completed.score));
     if (!adopt) {
         if (completed.any) {
             copy_pv(completed.line, line);
@@ -95,7 +95,9 @@ int adopt_stopped_depth(const T_Bitboard& board, int best, const Completed& comp
     return best;
 }
 
-// The deepening itself, on a fresh state with the limits set.
+// The deepening itself, with C to move at the root, on a fresh state with
+// the limits set.
+template <Colour C>
 void deepen(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, SearchReports& reports,
             const T_root_moves* only) {
     compute_material(board);
@@ -105,13 +107,10 @@ void deepen(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, S
     start_key_history(key);
 
     T_move_list root_list;
-    generate_all_moves(board, root_list);
-    if (only) {
-        if (board.colour_move == 1) keep_root_moves<Colour::white>(board, root_list, *only);
-        else keep_root_moves<Colour::black>(board, root_list, *only);
-    }
-    const Move fallback = board.colour_move == 1 ? first_legal_move<Colour::white>(board, root_list)
-                                                 : first_legal_move<Colour::black>(board, root_list);
+    generate_captures<C>(board, root_list);
+    generate_quiet<C>(board, root_list);
+    if (only) keep_root_moves<C>(board, root_list, *only);
+    const Move fallback = first_legal_move<C>(board, root_list);
 
     Completed completed;
     bool searched = false;  // some depth ran in this search
@@ -129,20 +128,19 @@ void deepen(T_Bitboard& board, std::uint8_t depth_limit, double search_budget, S
             searched = true;
             search_state.time_start = processor_clock();
             if (d == 1) hold_wall_deadline();
-            int best = board.colour_move == 1 ? white_root_search(board, root_list, d, reports)
-                                              : black_root_search(board, root_list, d, reports);
+            int best = root_search<C>(board, root_list, d, reports);
             if (d == 1) release_wall_deadline();
             search_state.time_now = processor_clock();
             const std::uint64_t nodes = search_state.root_move_count + search_state.node_count;
             search_state.search_total_nodes += nodes;
             const double t = time_elapsed();
-            if (search_state.root_stopped) best = adopt_stopped_depth(board, best, completed, fallback);
+            if (search_state.root_stopped) best = adopt_stopped_depth<C>(best, completed, fallback);
 
             if (material_balance(board) != balance)
                 std::fputs("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n", stdout);
             key_check(board, key);
             reports.depth_completed(board, nodes, t, d, best, search_state.p_PV_best_point);
-            const int shown = board.colour_move == 1 ? best : -best;
+            const int shown = C == Colour::white ? best : -best;  // the mover's view
             if (shown > MATE_REPORT || shown < -MATE_REPORT) mate = true;
             if (!search_state.root_stopped) {
                 copy_pv(search_state.p_PV_best_point, completed.line);
@@ -177,7 +175,8 @@ void iterative_deepening(T_Bitboard& board, const TimeAllocation& limits, std::i
     reset_search_state();
     start_search_clock(limits, read_at);
     search_state.stop_at_end_of_input = limits.unbounded;
-    deepen(board, limits.depth_limit, limits.search_budget, reports, only);
+    if (white_to_move(board)) deepen<Colour::white>(board, limits.depth_limit, limits.search_budget, reports, only);
+    else deepen<Colour::black>(board, limits.depth_limit, limits.search_budget, reports, only);
     end_search_clock();
     search_state.stop_at_end_of_input = false;
 }

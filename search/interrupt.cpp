@@ -113,6 +113,11 @@ void count_entries_since_poll(std::uint32_t entries) {
     if (search_state.entries_since_poll >= ENTRIES_PER_POLL) poll_input();
 }
 
+void quit_engine() {
+    release_hash_table();
+    std::exit(1);
+}
+
 void poll_input() {
     ++search_state.polls;
     if (input_waiting()) {
@@ -122,8 +127,7 @@ void poll_input() {
         } else if (r == LineRead::too_long) {
             // dropped like any line that is not "stop" or "quit"
         } else if (std::strcmp(poll_line, "quit") == 0) {
-            release_hash_table();
-            std::exit(1);
+            quit_engine();
         } else if (std::strcmp(poll_line, "stop") == 0) {
             search_state.stop_search = 1;
         } else if (std::strcmp(poll_line, "isready") == 0) {

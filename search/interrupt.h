@@ -32,6 +32,10 @@
 // loop sets it), so that it reads as at the top level.
 extern void (*answer_isready)();
 
+// The answer to "quit", from the command loop or a poll: the table released,
+// the process ended at once with status 1.
+[[noreturn]] void quit_engine();
+
 bool input_waiting();
 
 // Line input shared by the command loop and the polls. Reads straight from

@@ -75,17 +75,6 @@ template <Colour C, bool PV> inline int horizon(T_Bitboard& board, int alpha, in
     else return cached_quiescence<C>(board, alpha, beta, ply);
 }
 
-template <Colour C>
-inline void gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
-                        std::uint8_t& child_in_check) {
-    if (king_attacked<Side<C>::them>(board)) {
-        child_in_check = 1;
-        child_limit = std::uint8_t(depth_limit + 1);
-    } else {
-        child_in_check = 0;
-    }
-}
-
 // One move of a node, already made: the first move of a principal-variation
 // node gets the full window, later ones a zero window first; elsewhere late
 // quiet moves are tried one ply shallower first.
@@ -307,11 +296,12 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     return best;
 }
 
-// From outside (the root, or a test): the search that trusts the caller's
-// facts about the kings only when the board confirms them.
+}  // namespace
+
 template <Colour C>
 int node_search_entry(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
                       int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
+    start_minor_placement(board);
     const bool exact = (in_check != 0) == (king_attacked<C>(board) != 0) && !king_attacked<Side<C>::them>(board);
     if (pv_node)
         return exact ? node_search<C, true, true>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
@@ -324,27 +314,7 @@ int node_search_entry(T_Bitboard& board, int alpha, int beta, std::uint8_t depth
                                                 null_move_done);
 }
 
-}  // namespace
-
-std::int32_t white_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
-                               std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
-                               std::uint8_t in_check, std::uint8_t null_move_done) {
-    start_minor_placement(board);
-    return node_search_entry<Colour::white>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
-                                            null_move_done);
-}
-std::int32_t black_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
-                               std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
-                               std::uint8_t in_check, std::uint8_t null_move_done) {
-    start_minor_placement(board);
-    return node_search_entry<Colour::black>(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check,
-                                            null_move_done);
-}
-void white_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
-                       std::uint8_t& child_in_check) {
-    gives_check<Colour::white>(board, depth_limit, child_limit, child_in_check);
-}
-void black_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
-                       std::uint8_t& child_in_check) {
-    gives_check<Colour::black>(board, depth_limit, child_limit, child_in_check);
-}
+template int node_search_entry<Colour::white>(T_Bitboard&, int, int, std::uint8_t, std::uint8_t, int, std::uint8_t,
+                                              std::uint8_t, std::uint8_t);
+template int node_search_entry<Colour::black>(T_Bitboard&, int, int, std::uint8_t, std::uint8_t, int, std::uint8_t,
+                                              std::uint8_t, std::uint8_t);

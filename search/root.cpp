@@ -26,6 +26,8 @@ template <Colour C> struct RootText;
 template <> struct RootText<Colour::white> { static constexpr const char* value_error = "ERROR white value \n"; };
 template <> struct RootText<Colour::black> { static constexpr const char* value_error = "ERROR black value \n"; };
 
+}  // namespace
+
 template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::uint8_t depth, SearchReports& reports) {
     using S = Side<C>;
     using W = Window<C>;
@@ -66,19 +68,19 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
         enter_current_line(i, 0, list);
         update_hash_key<C>(i, list, board, undo);
         search_state.key_history[1] = board.hash_key;
-        gives_check_of<C>(board, depth, child_limit, child_in_check);
+        gives_check<C>(board, depth, child_limit, child_in_check);
 
         const int k = int(move_kind(list.moves[i]));
         int lo, hi, s;
         if (i == 0) {
             W::root_window(best, lo, hi);
-            s = node_search_of<O>(board, lo, hi, child_limit, 1, k, 1, child_in_check, 0);
+            s = node_search_entry<O>(board, lo, hi, child_limit, 1, k, 1, child_in_check, 0);
         } else {
             W::zero_at_improving(best, lo, hi);
-            s = node_search_of<O>(board, lo, hi, child_limit, 1, k, 0, child_in_check, 0);
+            s = node_search_entry<O>(board, lo, hi, child_limit, 1, k, 0, child_in_check, 0);
             if (!search_state.stop_search && W::beyond(s, best)) {
                 W::root_window(best, lo, hi);
-                s = node_search_of<O>(board, lo, hi, child_limit, 1, k, 1, child_in_check, 0);
+                s = node_search_entry<O>(board, lo, hi, child_limit, 1, k, 1, child_in_check, 0);
             }
         }
         unmake_move<C>(i, undo, list.moves, board);
@@ -114,11 +116,5 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
     return s;
 }
 
-}  // namespace
-
-std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports) {
-    return root_search<Colour::white>(board, root_list, depth, reports);
-}
-std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports) {
-    return root_search<Colour::black>(board, root_list, depth, reports);
-}
+template int root_search<Colour::white>(T_Bitboard&, T_move_list&, std::uint8_t, SearchReports&);
+template int root_search<Colour::black>(T_Bitboard&, T_move_list&, std::uint8_t, SearchReports&);

@@ -1,8 +1,10 @@
-// The searches: driver, root, node and quiescence searches.
+// The searches' entry points: the driver, the root search, the node search
+// from outside, and the check extension they share.
 #pragma once
 
 #include <cstdint>
 
+#include "board/attacks.h"
 #include "board/board.h"
 #include "board/colour.h"
 #include "board/move.h"
@@ -10,29 +12,30 @@
 
 class SearchReports;
 
-std::int32_t white_quiescence(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t ply,
-                              std::uint8_t pv_node);
-std::int32_t black_quiescence(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t ply,
-                              std::uint8_t pv_node);
+// After a move of colour C, the key updated: when it gives check, the child
+// is in check and searched one ply deeper (`child_limit` holds
+// `depth_limit` beforehand).
+template <Colour C>
+inline void gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
+                        std::uint8_t& child_in_check) {
+    if (king_attacked<Side<C>::them>(board)) {
+        child_in_check = 1;
+        child_limit = std::uint8_t(depth_limit + 1);
+    } else {
+        child_in_check = 0;
+    }
+}
 
-std::int32_t white_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
-                               std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
-                               std::uint8_t in_check, std::uint8_t null_move_done);
-std::int32_t black_node_search(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
-                               std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
-                               std::uint8_t in_check, std::uint8_t null_move_done);
+// The node search of colour C entered from outside the node searches (the
+// root, a test): it sets the kept minor placement from the board, and trusts
+// the caller's facts about the kings only when the board confirms them.
+template <Colour C>
+int node_search_entry(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
+                      int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done);
 
-// After a White (Black) move: when it gives check, the child is in check and
-// searched one ply deeper.
-void white_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
-                       std::uint8_t& child_in_check);
-void black_gives_check(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
-                       std::uint8_t& child_in_check);
-
-// Root searches: every root move to the iteration's depth; the scores are
-// written into the list as its sort values.
-std::int32_t white_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports);
-std::int32_t black_root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports);
+// The root search of colour C: every root move to the iteration's depth; the
+// scores are written into the list as its sort values.
+template <Colour C> int root_search(T_Bitboard& board, T_move_list& root_list, std::uint8_t depth, SearchReports& reports);
 
 // The root moves a search may choose from ("go searchmoves").
 struct T_root_moves {
@@ -46,23 +49,3 @@ struct T_root_moves {
 // legal, in their usual order, or every move when none is.
 void iterative_deepening(T_Bitboard& board, const TimeAllocation& limits, std::int64_t read_at,
                          SearchReports& reports, const T_root_moves* only = nullptr);
-
-// Dispatch from a colour template to the named twins.
-template <Colour C>
-inline void gives_check_of(const T_Bitboard& board, std::uint8_t depth_limit, std::uint8_t& child_limit,
-                           std::uint8_t& child_in_check) {
-    if constexpr (C == Colour::white)
-        white_gives_check(board, depth_limit, child_limit, child_in_check);
-    else
-        black_gives_check(board, depth_limit, child_limit, child_in_check);
-}
-
-template <Colour C>
-inline std::int32_t node_search_of(T_Bitboard& board, std::int32_t alpha, std::int32_t beta, std::uint8_t depth_limit,
-                                   std::uint8_t ply, std::int32_t last_move_kind, std::uint8_t pv_node,
-                                   std::uint8_t in_check, std::uint8_t null_move_done) {
-    if constexpr (C == Colour::white)
-        return white_node_search(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done);
-    else
-        return black_node_search(board, alpha, beta, depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done);
-}

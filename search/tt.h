@@ -116,15 +116,6 @@ inline std::int32_t hash_probe(std::uint64_t key, std::uint8_t ply, std::uint8_t
     return W::beyond(W::improving(alpha, beta), e.hash_score) ? e.hash_score : no_score;
 }
 
-inline std::int32_t hash_probe_white(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
-                                     std::int32_t alpha, std::int32_t beta) {
-    return hash_probe<Colour::white>(key, ply, depth_limit, alpha, beta);
-}
-inline std::int32_t hash_probe_black(std::uint64_t key, std::uint8_t ply, std::uint8_t depth_limit,
-                                     std::int32_t alpha, std::int32_t beta) {
-    return hash_probe<Colour::black>(key, ply, depth_limit, alpha, beta);
-}
-
 // The table's move for this key, or 0 when its entry holds another position's.
 inline Move hash_move_of(std::uint64_t key) {
     const std::uint64_t index = key & hash_mask;

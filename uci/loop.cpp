@@ -83,8 +83,7 @@ int command_loop(T_Bitboard& board) {
             ensure_keys();
             go_command(board, line);
         } else if (!std::strcmp(line, "quit")) {
-            release_hash_table();
-            std::exit(1);
+            quit_engine();
         } else if (!std::strcmp(line, "ucinewgame")) {
             reset_table_memory();
         } else if (begins_with(line, "debug ") || !std::strcmp(line, "ponderhit") || !std::strcmp(line, "stop")) {

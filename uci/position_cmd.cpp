@@ -177,7 +177,7 @@ bool read_en_passant(T_Bitboard& b, std::string_view field, FenProblem* problem)
         return refuse(problem, "en passant field '%s' is not - or a square", Shown(field).text);
     const int x = file_from_char(field[0]), y = rank_from_char(field[1]);
     const int e = 8 * y + x;
-    const bool white = b.colour_move == 1;
+    const bool white = white_to_move(b);
     if (y != (white ? 5 : 2)) return true;
     const int pawn = white ? e - 8 : e + 8, from = white ? e + 8 : e - 8;
     const Bitboard empty = ~b.all_piece;
@@ -194,7 +194,7 @@ bool read_en_passant(T_Bitboard& b, std::string_view field, FenProblem* problem)
 bool position_playable(const T_Bitboard& b, FenProblem* problem) {
     const unsigned white_king = bit_scan_forward(b.white_piece[KING]);
     if (king_attacks[white_king] & b.black_piece[KING]) return refuse(problem, "the kings touch");
-    const bool white = b.colour_move == 1;
+    const bool white = white_to_move(b);
     const bool waiting_in_check = white ? king_attacked<Colour::black>(b) != 0 : king_attacked<Colour::white>(b) != 0;
     if (waiting_in_check)
         return refuse(problem, "%s is in check with %s to move", colour_name(!white), colour_name(white));
@@ -283,7 +283,7 @@ void play_move_string(T_Bitboard& board, std::string_view text) {
             }
         }
     }
-    if (!found || !(board.colour_move == 1 ? make_if_legal<Colour::white>(board, list, index)
+    if (!found || !(white_to_move(board) ? make_if_legal<Colour::white>(board, list, index)
                                            : make_if_legal<Colour::black>(board, list, index)))
         std::fputs("WARNING ! moves error\n", stdout);
 }

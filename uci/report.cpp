@@ -141,7 +141,7 @@ void gui_iteration_info(const T_Bitboard& board, std::uint8_t depth, std::int32_
         gui_counts(out, search_state.search_total_nodes);
     } else {
         remember_shown(pv, depth, score);
-        gui_head(out, depth, pv.pv_length, board.colour_move == 1 ? score : -score, search_state.search_total_nodes);
+        gui_head(out, depth, pv.pv_length, white_to_move(board) ? score : -score, search_state.search_total_nodes);
         gui_moves(out, pv);
     }
     out << "\n";
@@ -227,7 +227,7 @@ void print_info_pv(std::uint8_t white_to_move, const T_PV& pv, std::uint64_t nod
 void print_iteration_info(const T_Bitboard& board, std::uint64_t nodes, double seconds, std::uint8_t depth,
                           std::int32_t score, const T_PV& pv) {
     if (gui_dialect()) return gui_iteration_info(board, depth, score, pv);
-    const std::int32_t mover = board.colour_move == 1 ? score : -score;
+    const std::int32_t mover = white_to_move(board) ? score : -score;
     Line out;
     out << "info  nps " << std::int64_t(double(nodes) / seconds) << " depth " << std::int64_t(depth)
         << " seldepth " << std::int64_t(pv.pv_length);

@@ -81,7 +81,7 @@ template <Colour C> void check_position(T_Bitboard& board, Tally& tally) {
 }
 
 void check_tree(T_Bitboard& board, int depth, Tally& tally) {
-    if (board.colour_move == 1) check_position<Colour::white>(board, tally);
+    if (white_to_move(board)) check_position<Colour::white>(board, tally);
     else check_position<Colour::black>(board, tally);
     if (depth > 0 && tally.fault.empty())
         for_each_legal_move(board, [&](const T_move_list&, std::uint8_t) { check_tree(board, depth - 1, tally); });

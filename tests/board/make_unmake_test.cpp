@@ -33,14 +33,14 @@ std::uint8_t find_move(const T_move_list& list, const std::string& text) {
 
 // Makes the move of the side to move through the White/Black twins.
 void make(T_Bitboard& board, const T_move_list& list, std::uint8_t index, T_undo& undo) {
-    if (board.colour_move == 1) make_move_white(index, undo, list.moves, board);
-    else make_move_black(index, undo, list.moves, board);
+    if (white_to_move(board)) make_move<Colour::white>(index, undo, list.moves, board);
+    else make_move<Colour::black>(index, undo, list.moves, board);
 }
 
 // `mover` is the colour index of the side that made the move.
 void unmake(T_Bitboard& board, const T_move_list& list, std::uint8_t index, const T_undo& undo, int mover) {
-    if (mover == 1) unmake_move_white(index, undo, list.moves, board);
-    else unmake_move_black(index, undo, list.moves, board);
+    if (mover == 1) unmake_move<Colour::white>(index, undo, list.moves, board);
+    else unmake_move<Colour::black>(index, undo, list.moves, board);
 }
 
 // The consistency rules of the record: colour sets are the unions of their
@@ -185,7 +185,7 @@ TEST_P(MakeUnmakeTree, KeysAndRecordsHoldAtEveryNode) {
     const int depth = sanitized_build() && c.depth > 3 ? c.depth - 1 : c.depth;
     TreeResult result;
     std::string path;
-    if (board.colour_move == 1) walk<Colour::white>(board, depth, path, result);
+    if (white_to_move(board)) walk<Colour::white>(board, depth, path, result);
     else walk<Colour::black>(board, depth, path, result);
     ASSERT_EQ(result.fault, "") << c.fen;
     if (depth == c.depth) {
@@ -416,7 +416,7 @@ TEST_F(MakeUnmake, KingCaptureIsMadeAndTakenBack) {
     T_undo undo;
     make(board, list, index, undo);
     EXPECT_EQ(board.black_piece[KING], 0u);
-    EXPECT_FALSE(black_king_attacked(board));  // a side without a king is never attacked
+    EXPECT_FALSE(king_attacked<Colour::black>(board));  // a side without a king is never attacked
     unmake(board, list, index, undo, 1);
     EXPECT_TRUE(board == before);
 }

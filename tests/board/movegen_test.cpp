@@ -184,11 +184,11 @@ TEST(GeneratorWords, QuietMovesAreKindOneOfTheMovingPiece) {
 TEST(GeneratorWords, QuietGeneratorAppendsBehindTheCaptures) {
     const T_Bitboard board = load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1");
     T_move_list list;
-    generate_captures_white(board, list);
+    generate_captures<Colour::white>(board, list);
     ASSERT_EQ(list.capture_count, 8);
     ASSERT_EQ(list.move_count, 8);
     const std::string captures = names(list, 0, 8);
-    generate_quiet_white(board, list);
+    generate_quiet<Colour::white>(board, list);
     EXPECT_EQ(list.capture_count, 8);
     EXPECT_GT(list.move_count, 8);
     EXPECT_EQ(names(list, 0, 8), captures);
@@ -197,9 +197,9 @@ TEST(GeneratorWords, QuietGeneratorAppendsBehindTheCaptures) {
 
 TEST(GeneratorWords, CaptureGeneratorOverwritesFromTheStart) {
     T_move_list list;
-    generate_captures_white(load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"), list);
-    generate_quiet_white(load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"), list);
-    generate_captures_white(load_position("4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1"), list);
+    generate_captures<Colour::white>(load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"), list);
+    generate_quiet<Colour::white>(load_position("k7/8/8/8/4K3/1n1p3R/P7/2NQ1B2 w - - 0 1"), list);
+    generate_captures<Colour::white>(load_position("4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1"), list);
     EXPECT_EQ(list.capture_count, 1);
     EXPECT_EQ(list.move_count, 1);
     EXPECT_EQ(list.moves[0], 0x18DC082u);
@@ -210,10 +210,10 @@ TEST(GeneratorWords, CaptureGeneratorOverwritesFromTheStart) {
 TEST(GeneratorWords, NarrowedTargetsStillBlockAndKeepEnPassant) {
     T_Bitboard board = load_position("3rk3/8/8/3P4/4pP2/8/8/3NK3 b - f3 0 1");
     T_move_list list;
-    generate_captures_black(board, list);
+    generate_captures<Colour::black>(board, list);
     EXPECT_EQ(names(list, 0, list.capture_count), "e4f3 d8d5");
     board.all_white_piece &= ~board.white_piece[PAWN];
-    generate_captures_black(board, list);
+    generate_captures<Colour::black>(board, list);
     EXPECT_EQ(names(list, 0, list.capture_count), "e4f3");
 }
 
@@ -234,7 +234,7 @@ TEST_P(Castling, IsGeneratedOnlyWithSafeSquares) {
     const CastlingCase& c = GetParam();
     const T_Bitboard board = load_position(c.fen);
     const T_move_list list = full_list(board);
-    const unsigned home = board.colour_move == 1 ? 4 : 60;
+    const unsigned home = white_to_move(board) ? 4 : 60;
     int queen = 0, king = 0;
     for (unsigned i = list.capture_count; i < list.move_count; ++i) {
         const Move m = list.moves[i];
@@ -297,7 +297,7 @@ TEST(SortCaptures, EqualValuesEndInExchangeOrder) {
 
 TEST(SortCaptures, OrdersAGeneratedListWithTies) {
     T_move_list list;
-    generate_captures_white(load_position("4k3/3r4/1b3n2/8/1p1Q2b1/2n1b3/3p4/K7 w - - 0 1"), list);
+    generate_captures<Colour::white>(load_position("4k3/3r4/1b3n2/8/1p1Q2b1/2n1b3/3p4/K7 w - - 0 1"), list);
     ASSERT_EQ(sort_values(list, 0, list.capture_count), (std::vector<std::int32_t>{35, 5, 5, 25, 15, 25, 15, 25}));
     sort_captures(list);
     EXPECT_EQ(names(list, 0, list.capture_count), "d4d7 d4g4 d4b6 d4e3 d4c3 d4f6 d4d2 d4b4");
@@ -336,8 +336,8 @@ class KingAttacked : public testing::TestWithParam<AttackCase> {};
 TEST_P(KingAttacked, TellsWhetherEachKingIsAttacked) {
     const AttackCase& c = GetParam();
     const T_Bitboard board = load_position(c.fen);
-    EXPECT_EQ(white_king_attacked(board) != 0, c.white_attacked) << c.fen;
-    EXPECT_EQ(black_king_attacked(board) != 0, c.black_attacked) << c.fen;
+    EXPECT_EQ(king_attacked<Colour::white>(board) != 0, c.white_attacked) << c.fen;
+    EXPECT_EQ(king_attacked<Colour::black>(board) != 0, c.black_attacked) << c.fen;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -370,13 +370,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BackRankAttacks, PawnAndKnightReachTheCastlingSquares) {
     const T_Bitboard white_pawn = load_position("4k3/3P4/8/8/8/8/8/4K3 b - - 0 1");
-    EXPECT_TRUE(square_attacked_by_white(60, white_pawn));  // e8
-    EXPECT_TRUE(square_attacked_by_white(58, white_pawn));  // c8
-    EXPECT_FALSE(square_attacked_by_white(59, white_pawn)); // d8
+    EXPECT_TRUE(square_attacked_by<Colour::white>(60, white_pawn));  // e8
+    EXPECT_TRUE(square_attacked_by<Colour::white>(58, white_pawn));  // c8
+    EXPECT_FALSE(square_attacked_by<Colour::white>(59, white_pawn)); // d8
     const T_Bitboard black_knight = load_position("4k3/8/8/8/8/3n4/8/4K3 w - - 0 1");
-    EXPECT_TRUE(square_attacked_by_black(4, black_knight));  // e1
-    EXPECT_TRUE(square_attacked_by_black(2, black_knight));  // c1
-    EXPECT_FALSE(square_attacked_by_black(3, black_knight)); // d1
+    EXPECT_TRUE(square_attacked_by<Colour::black>(4, black_knight));  // e1
+    EXPECT_TRUE(square_attacked_by<Colour::black>(2, black_knight));  // c1
+    EXPECT_FALSE(square_attacked_by<Colour::black>(3, black_knight)); // d1
 }
 
 TEST(BitScans, FindLowestAndHighestBitInBothHalves) {

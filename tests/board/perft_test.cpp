@@ -124,12 +124,12 @@ struct Generated {
 
 Generated generate(const T_Bitboard& board, bool mirror_moves) {
     T_move_list list;
-    if (board.colour_move == 1) {
-        generate_captures_white(board, list);
-        generate_quiet_white(board, list);
+    if (white_to_move(board)) {
+        generate_captures<Colour::white>(board, list);
+        generate_quiet<Colour::white>(board, list);
     } else {
-        generate_captures_black(board, list);
-        generate_quiet_black(board, list);
+        generate_captures<Colour::black>(board, list);
+        generate_quiet<Colour::black>(board, list);
     }
     Generated g;
     for (unsigned i = 0; i < list.move_count; ++i) {
@@ -173,7 +173,7 @@ TEST_P(ColourMirror, GeneratorsAgreeWithTheMirrorAlongTheTree) {
     const EpdLine& line = GetParam();
     const int depth = std::min(3, depth_within(line, sanitized_build() ? 2000 : 30000));
     T_Bitboard board = load_position(line.fen);
-    const std::string fault = board.colour_move == 1 ? compare_with_mirror<Colour::white>(board, depth, "")
+    const std::string fault = white_to_move(board) ? compare_with_mirror<Colour::white>(board, depth, "")
                                                      : compare_with_mirror<Colour::black>(board, depth, "");
     EXPECT_EQ(fault, "") << line.fen;
 }

@@ -91,35 +91,41 @@ TEST(EvalTest, MiddleGameThresholdIsOpponentMaterial) {
     EXPECT_EQ(evaluate(load_position("qr2k3/8/8/8/3K4/8/8/8 w - - 0 1")), 3 - 7);  // d4 end table, b8 rook file 7
 }
 
+// The shelter the evaluation charges colour C's king in the middle game:
+// its middle-game table value less its king terms (no rook stands in a
+// corner in these positions, so no corner-rook penalty is in them).
+template <Colour C> int shelter_of(const std::string& fen) {
+    std::uint8_t k = 0;
+    const int terms = king_terms<C>(load_position(fen), middle_game_threshold + 100, k);
+    return EvalSide<C>::king_square_middle[k] - terms;
+}
+
 TEST(EvalTest, KingShelterEdges) {
-    const T_Bitboard abc = load_position("4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1");
-    EXPECT_EQ(king_shelter<Colour::white>(abc, A1), 0);  // k+7 skipped
-    EXPECT_EQ(king_shelter<Colour::white>(abc, 1), 0);
-    EXPECT_EQ(king_shelter<Colour::white>(abc, 2), 20);
-    EXPECT_EQ(king_shelter<Colour::white>(abc, E1), 60);
+    // Pawns on a2, b2, c2: a1 skips k+7 (h1), c1 misses d2, e1 misses all three.
+    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/PPP5/K7 w - - 0 1"), 0);
+    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/PPP5/1K6 w - - 0 1"), 0);
+    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/PPP5/2K5 w - - 0 1"), 20);
+    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1"), 60);
     // h1 never reads k+9 (a3): only the missing h2 pawn costs.
-    const T_Bitboard h1 = load_position("4k3/8/8/8/8/8/6P1/4K3 w - - 0 1");
-    EXPECT_EQ(king_shelter<Colour::white>(h1, H1), 20);
+    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/6P1/7K w - - 0 1"), 20);
     // Off the first rank the arithmetic wraps: a2 reads h2, h2 reads a4.
-    EXPECT_EQ(king_shelter<Colour::white>(load_position("4k3/8/8/8/8/PP6/7P/4K3 w - - 0 1"), 8), 0);
-    EXPECT_EQ(king_shelter<Colour::white>(load_position("4k3/8/8/8/P7/6PP/8/4K3 w - - 0 1"), 15), 0);
+    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/PP6/K6P/8 w - - 0 1"), 0);
+    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/P7/6PP/7K/8 w - - 0 1"), 0);
     // Black: h8 skips k-7, a8 skips k-9; a7 reads h5.
-    const T_Bitboard black = load_position("k7/pp4pp/8/7p/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(king_shelter<Colour::black>(black, H8), 0);
-    EXPECT_EQ(king_shelter<Colour::black>(black, A8), 0);
-    EXPECT_EQ(king_shelter<Colour::black>(black, 48), 40);  // b6, a6 empty; h5 a pawn
+    EXPECT_EQ(shelter_of<Colour::black>("7k/pp4pp/8/7p/8/8/8/4K3 w - - 0 1"), 0);
+    EXPECT_EQ(shelter_of<Colour::black>("k7/pp4pp/8/7p/8/8/8/4K3 w - - 0 1"), 0);
+    EXPECT_EQ(shelter_of<Colour::black>("8/kp4pp/8/7p/8/8/8/4K3 w - - 0 1"), 40);  // b6, a6 empty; h5 a pawn
     // Not a mirror image: White's a2 king reads h2 (same rank), Black's a7
     // king reads h5 (two ranks down).
-    EXPECT_EQ(king_shelter<Colour::white>(load_position("4k3/8/8/8/8/PP6/7P/4K3 w - - 0 1"), 8), 0);
-    EXPECT_EQ(king_shelter<Colour::black>(load_position("4k3/7p/pp6/8/8/8/8/4K3 w - - 0 1"), 48), 20);
+    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/PP6/K6P/8 w - - 0 1"), 0);
+    EXPECT_EQ(shelter_of<Colour::black>("8/k6p/pp6/8/8/8/8/4K3 w - - 0 1"), 20);
     // A king on its far rank: squares off the board count 20 each.
-    const T_Bitboard none = load_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(king_shelter<Colour::white>(none, E8), 60);
-    EXPECT_EQ(king_shelter<Colour::white>(none, A8), 60);
-    EXPECT_EQ(king_shelter<Colour::white>(none, H8), 60);
-    EXPECT_EQ(king_shelter<Colour::black>(none, E1), 60);
-    EXPECT_EQ(king_shelter<Colour::black>(none, A1), 60);
-    EXPECT_EQ(king_shelter<Colour::black>(none, H1), 60);
+    EXPECT_EQ(shelter_of<Colour::white>("4K3/8/8/8/8/8/8/k7 w - - 0 1"), 60);
+    EXPECT_EQ(shelter_of<Colour::white>("K7/8/8/8/8/8/8/7k w - - 0 1"), 60);
+    EXPECT_EQ(shelter_of<Colour::white>("7K/8/8/8/8/8/8/k7 w - - 0 1"), 60);
+    EXPECT_EQ(shelter_of<Colour::black>("7K/8/8/8/8/8/8/4k3 w - - 0 1"), 60);
+    EXPECT_EQ(shelter_of<Colour::black>("7K/8/8/8/8/8/8/k7 w - - 0 1"), 60);
+    EXPECT_EQ(shelter_of<Colour::black>("K7/8/8/8/8/8/8/7k w - - 0 1"), 60);
     // Through evaluate: White king e8 in the middle game, -20 table - 60.
     EXPECT_EQ(evaluate_with(load_position("4K3/8/8/8/8/8/8/k7 w - - 0 1"), 0, 1900), -80);
 }
@@ -268,7 +274,7 @@ TEST(EvalProperty, PlacementChangesAddUp) {
     int failures = 0;
     walk_perft_positions([&](const T_Bitboard& p, const std::string& fen) {
         T_Bitboard b = p;
-        if (b.colour_move == 1) expect_placement_changes<Colour::white>(b, fen, failures);
+        if (white_to_move(b)) expect_placement_changes<Colour::white>(b, fen, failures);
         else expect_placement_changes<Colour::black>(b, fen, failures);
     });
     EXPECT_EQ(failures, 0);

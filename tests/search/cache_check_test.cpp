@@ -41,7 +41,7 @@ TEST_F(CacheCheck, ASearchComparesAnswersOfEveryKind) {
     const T_Bitboard start = board;
     search_state.null_move_enabled = 1;
     start_key_history(board.hash_key);
-    const int score = white_node_search(board, -SCORE_BOUND, SCORE_BOUND, 5, 0, QUIET, 1, 0, 0);
+    const int score = node_search_entry<Colour::white>(board, -SCORE_BOUND, SCORE_BOUND, 5, 0, QUIET, 1, 0, 0);
     EXPECT_TRUE(board == start);
     EXPECT_GT(score, -MATE_BASE);
     EXPECT_GT(cache_checks.quiescence_hits, before.quiescence_hits);

@@ -56,8 +56,8 @@ TEST_P(PassedDeadline, StopsTheRunningDepthWithinAFewThousandNodes) {
     const TimeAllocation a = allocate_time(board.colour_move, game_history_count, parse_go("go movetime 5000"));
     start_search_clock(a, wall_clock() - 10000000);  // "go" read ten seconds ago
     QuietReports quiet;
-    if (board.colour_move == 1) white_root_search(board, root, 14, quiet);
-    else black_root_search(board, root, 14, quiet);
+    if (white_to_move(board)) root_search<Colour::white>(board, root, 14, quiet);
+    else root_search<Colour::black>(board, root, 14, quiet);
 
     EXPECT_EQ(search_state.stop_search, 1);
     EXPECT_LE(search_state.root_move_count + search_state.node_count, 4000u);

@@ -44,7 +44,7 @@ std::vector<Move> quiet_part(const T_Bitboard& board) {
 }
 
 bool is_quiet(const T_Bitboard& board, Move m) {
-    return board.colour_move == 1 ? is_quiet_move<Colour::white>(board, m) : is_quiet_move<Colour::black>(board, m);
+    return white_to_move(board) ? is_quiet_move<Colour::white>(board, m) : is_quiet_move<Colour::black>(board, m);
 }
 
 TEST(QuietMoveTest, AcceptsExactlyTheMovesOfTheQuietGenerator) {
@@ -104,7 +104,7 @@ template <Colour C> std::vector<Move> picked_order(const T_Bitboard& board, std:
 }
 
 std::vector<Move> deferred_order(const T_Bitboard& board, std::uint8_t ply, std::uint64_t key, std::size_t& front) {
-    return board.colour_move == 1 ? picked_order<Colour::white>(board, ply, key, front)
+    return white_to_move(board) ? picked_order<Colour::white>(board, ply, key, front)
                                   : picked_order<Colour::black>(board, ply, key, front);
 }
 

@@ -74,7 +74,7 @@ TEST_F(QuiescenceCache, AnswersAsTheSearchOverThePerftPositionsAndTheirChildren)
             T_Bitboard b = p;
             compute_hash_key(b);
             ++positions;
-            if (b.colour_move == 1) expect_cached_scores<Colour::white>(b, fen, failures);
+            if (white_to_move(b)) expect_cached_scores<Colour::white>(b, fen, failures);
             else expect_cached_scores<Colour::black>(b, fen, failures);
         });
     }

@@ -171,8 +171,8 @@ const ProbeCase probe_cases[] = {
 class Probe : public Table, public testing::WithParamInterface<ProbeCase> {};
 
 std::int32_t probe(bool white, std::uint64_t key, int ply, int depth_limit, std::int32_t alpha, std::int32_t beta) {
-    return white ? hash_probe_white(key, std::uint8_t(ply), std::uint8_t(depth_limit), alpha, beta)
-                 : hash_probe_black(key, std::uint8_t(ply), std::uint8_t(depth_limit), alpha, beta);
+    return white ? hash_probe<Colour::white>(key, std::uint8_t(ply), std::uint8_t(depth_limit), alpha, beta)
+                 : hash_probe<Colour::black>(key, std::uint8_t(ply), std::uint8_t(depth_limit), alpha, beta);
 }
 
 TEST_P(Probe, FlagRule) {
@@ -345,10 +345,10 @@ TEST_F(Table, ClearForgetsEveryPosition) {
     store(ELSEWHERE, move_n(2), -500, FLAG_FAILED, 5);
     clear_hash_table();
     for (const std::uint64_t key : {KEY, ELSEWHERE}) {
-        EXPECT_EQ(hash_probe_white(key, 0, 1, -SCORE_BOUND, SCORE_BOUND), no_score);
-        EXPECT_EQ(hash_probe_white(key, 0, 1, SCORE_BOUND, -SCORE_BOUND), no_score);
-        EXPECT_EQ(hash_probe_black(key, 0, 1, -SCORE_BOUND, SCORE_BOUND), no_score);
-        EXPECT_EQ(hash_probe_black(key, 0, 1, SCORE_BOUND, -SCORE_BOUND), no_score);
+        EXPECT_EQ(hash_probe<Colour::white>(key, 0, 1, -SCORE_BOUND, SCORE_BOUND), no_score);
+        EXPECT_EQ(hash_probe<Colour::white>(key, 0, 1, SCORE_BOUND, -SCORE_BOUND), no_score);
+        EXPECT_EQ(hash_probe<Colour::black>(key, 0, 1, -SCORE_BOUND, SCORE_BOUND), no_score);
+        EXPECT_EQ(hash_probe<Colour::black>(key, 0, 1, SCORE_BOUND, -SCORE_BOUND), no_score);
         T_move_list list = numbered_list(6);
         order_hash_move(list, key);
         EXPECT_EQ(order_of(list), (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));

@@ -138,7 +138,7 @@ std::vector<std::string> legal_move_texts(const T_Bitboard& board) {
 }
 
 bool side_to_move_in_check(const T_Bitboard& board) {
-    return board.colour_move == 1 ? white_king_attacked(board) != 0 : black_king_attacked(board) != 0;
+    return white_to_move(board) ? king_attacked<Colour::white>(board) != 0 : king_attacked<Colour::black>(board) != 0;
 }
 
 bool insufficient_material(const T_Bitboard& board) {
@@ -197,7 +197,7 @@ GameRecord play_game(const GameSetup& setup) {
             record.moves.empty() ? start : start + " moves " + join(record.moves);
         set_position(board, position_line);
         const std::vector<LegalMove> legal = legal_move_list(board);
-        const int mover = board.colour_move == 1 ? WHITE_SIDE : BLACK_SIDE;
+        const int mover = white_to_move(board) ? WHITE_SIDE : BLACK_SIDE;
         const char* mover_loses = mover == WHITE_SIDE ? "0-1" : "1-0";
 
         if (legal.empty()) {
