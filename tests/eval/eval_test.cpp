@@ -100,32 +100,40 @@ template <Colour C> int shelter_of(const std::string& fen) {
     return EvalSide<C>::king_square_middle[k] - terms;
 }
 
+struct ShelterCase {
+    bool white;  // whose king's shelter
+    const char* fen;
+    int shelter;
+    const char* why;
+};
+
 TEST(EvalTest, KingShelterEdges) {
-    // Pawns on a2, b2, c2: a1 skips k+7 (h1), c1 misses d2, e1 misses all three.
-    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/PPP5/K7 w - - 0 1"), 0);
-    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/PPP5/1K6 w - - 0 1"), 0);
-    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/PPP5/2K5 w - - 0 1"), 20);
-    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1"), 60);
-    // h1 never reads k+9 (a3): only the missing h2 pawn costs.
-    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/8/6P1/7K w - - 0 1"), 20);
-    // Off the first rank the arithmetic wraps: a2 reads h2, h2 reads a4.
-    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/PP6/K6P/8 w - - 0 1"), 0);
-    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/P7/6PP/7K/8 w - - 0 1"), 0);
-    // Black: h8 skips k-7, a8 skips k-9; a7 reads h5.
-    EXPECT_EQ(shelter_of<Colour::black>("7k/pp4pp/8/7p/8/8/8/4K3 w - - 0 1"), 0);
-    EXPECT_EQ(shelter_of<Colour::black>("k7/pp4pp/8/7p/8/8/8/4K3 w - - 0 1"), 0);
-    EXPECT_EQ(shelter_of<Colour::black>("8/kp4pp/8/7p/8/8/8/4K3 w - - 0 1"), 40);  // b6, a6 empty; h5 a pawn
-    // Not a mirror image: White's a2 king reads h2 (same rank), Black's a7
-    // king reads h5 (two ranks down).
-    EXPECT_EQ(shelter_of<Colour::white>("4k3/8/8/8/8/PP6/K6P/8 w - - 0 1"), 0);
-    EXPECT_EQ(shelter_of<Colour::black>("8/k6p/pp6/8/8/8/8/4K3 w - - 0 1"), 20);
-    // A king on its far rank: squares off the board count 20 each.
-    EXPECT_EQ(shelter_of<Colour::white>("4K3/8/8/8/8/8/8/k7 w - - 0 1"), 60);
-    EXPECT_EQ(shelter_of<Colour::white>("K7/8/8/8/8/8/8/7k w - - 0 1"), 60);
-    EXPECT_EQ(shelter_of<Colour::white>("7K/8/8/8/8/8/8/k7 w - - 0 1"), 60);
-    EXPECT_EQ(shelter_of<Colour::black>("7K/8/8/8/8/8/8/4k3 w - - 0 1"), 60);
-    EXPECT_EQ(shelter_of<Colour::black>("7K/8/8/8/8/8/8/k7 w - - 0 1"), 60);
-    EXPECT_EQ(shelter_of<Colour::black>("K7/8/8/8/8/8/8/7k w - - 0 1"), 60);
+    const ShelterCase cases[] = {
+        {true, "4k3/8/8/8/8/8/PPP5/K7 w - - 0 1", 0, "a1 skips k+7 (h1)"},
+        {true, "4k3/8/8/8/8/8/PPP5/1K6 w - - 0 1", 0, "b1: a2 b2 c2"},
+        {true, "4k3/8/8/8/8/8/PPP5/2K5 w - - 0 1", 20, "c1 misses d2"},
+        {true, "4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", 60, "e1 misses d2 e2 f2"},
+        {true, "4k3/8/8/8/8/8/6P1/7K w - - 0 1", 20, "h1 never reads k+9 (a3): only h2 missing"},
+        // Off the first rank the arithmetic wraps; not a mirror image:
+        // White's a2 king reads h2 (same rank), Black's a7 king reads h5
+        // (two ranks down).
+        {true, "4k3/8/8/8/8/PP6/K6P/8 w - - 0 1", 0, "a2 reads h2"},
+        {true, "4k3/8/8/8/P7/6PP/7K/8 w - - 0 1", 0, "h2 reads a4"},
+        {false, "7k/pp4pp/8/7p/8/8/8/4K3 w - - 0 1", 0, "h8 skips k-7"},
+        {false, "k7/pp4pp/8/7p/8/8/8/4K3 w - - 0 1", 0, "a8 skips k-9"},
+        {false, "8/kp4pp/8/7p/8/8/8/4K3 w - - 0 1", 40, "a7: b6, a6 empty; h5 a pawn"},
+        {false, "8/k6p/pp6/8/8/8/8/4K3 w - - 0 1", 20, "a7: h5 empty"},
+        // A king on its far rank: squares off the board count 20 each.
+        {true, "4K3/8/8/8/8/8/8/k7 w - - 0 1", 60, "e8"},
+        {true, "K7/8/8/8/8/8/8/7k w - - 0 1", 60, "a8"},
+        {true, "7K/8/8/8/8/8/8/k7 w - - 0 1", 60, "h8"},
+        {false, "7K/8/8/8/8/8/8/4k3 w - - 0 1", 60, "e1"},
+        {false, "7K/8/8/8/8/8/8/k7 w - - 0 1", 60, "a1"},
+        {false, "K7/8/8/8/8/8/8/7k w - - 0 1", 60, "h1"},
+    };
+    for (const ShelterCase& c : cases)
+        EXPECT_EQ(c.white ? shelter_of<Colour::white>(c.fen) : shelter_of<Colour::black>(c.fen), c.shelter)
+            << c.why << ": " << c.fen;
     // Through evaluate: White king e8 in the middle game, -20 table - 60.
     EXPECT_EQ(evaluate_with(load_position("4K3/8/8/8/8/8/8/k7 w - - 0 1"), 0, 1900), -80);
 }
