@@ -21,10 +21,11 @@
 # (a run past AFL's timeout) is run again with "stop" and "quit" after its
 # last line, and one that then does not end within FUZZ_HANG_BOUND seconds
 # is a fault; every path kept in the queue is run again under the
-# sanitizers with leak detection, and anything on standard error or a line
-# of a failed self-check ("ERROR", "white test_") is a fault, in either
-# dialect. It prints a
-# table (also in build/fuzz/report.txt); the status is 1 when there is a
+# sanitizers with leak detection (one that runs past the bound is then run
+# with "stop" and "quit" after it, as a hang), and anything on standard
+# error or a line of a failed self-check ("ERROR", "white test_") is a
+# fault, in either dialect. It prints a table (also in
+# build/fuzz/report.txt); the status is 1 when there is a
 # fault, 0 otherwise.
 #
 # Environment:
@@ -172,7 +173,7 @@ fault() { faults="$faults$1
 
 crashes=0 sanitizer=0 signals=0
 hangs=0 hangs_ended=0 hangs_stuck=0
-queue=0 queue_faults=0
+queue=0 queue_faults=0 queue_long=0
 for instance in main second; do
   [ -d "$fuzz/out/$instance" ] || continue
   # The engine and the argument the instance ran.
@@ -224,6 +225,15 @@ for instance in main second; do
     for argument in "" --gui; do
       ASAN_OPTIONS=abort_on_error=1:symbolize=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         run_session "$asan" "$f" "$hang_bound" queue "$argument"
+      # The slower build may search where the plain one had its polls drop
+      # the lines that asked for it (a long clock, say): a run past the
+      # bound is a hang, and a fault only if "stop" and "quit" do not end it.
+      if [ "$run_status" = 124 ]; then
+        queue_long=$((queue_long + 1))
+        with_stop_quit "$f" >"$fuzz/triage/queue.in"
+        ASAN_OPTIONS=abort_on_error=1:symbolize=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+          run_session "$asan" "$fuzz/triage/queue.in" "$hang_bound" queue "$argument"
+      fi
       if [ -s "$fuzz/triage/queue.err" ] || grep -q -e '^ERROR' -e '^white test_' "$fuzz/triage/queue.out" ||
          [ "$run_status" -gt 1 ]; then
         queue_faults=$((queue_faults + 1))
@@ -259,6 +269,7 @@ rm -f "$fuzz/triage"/queue.*
   printf '%-44s %6s %6s\n' "  of which sanitizer reports" "$sanitizer" "$sanitizer"
   printf '%-44s %6s %6s\n' "hangs, replayed with \"stop\" and \"quit\"" "$hangs" "$hangs_stuck"
   printf '%-44s %6s %6s\n' "queue, rerun under sanitizers, both dialects" "$queue" "$queue_faults"
+  printf '%-44s %6s %6s\n' "  of which ran long, then stop and quit" "$queue_long" ""
   if [ -n "$faults" ]; then
     echo
     echo "faults (inputs and outputs in $fuzz/triage/):"
