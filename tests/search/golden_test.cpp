@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 using uci_test::mask_nps;
 
 std::vector<std::string> split_lines(const std::string& text) {

@@ -43,13 +43,6 @@ std::vector<SessionFile> session_files() {
     return files;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Whether a line of the session is "quit" (a CR before the line end is no
 // part of a line), which ends the engine with status 1 wherever it is read.
 bool has_quit_line(const std::string& text) {
