@@ -44,7 +44,8 @@ struct T_Bitboard {
 inline constexpr std::uint16_t material_value[7] = {0, 100, 400, 400, 600, 1200, 0};
 
 // The side to move: `colour_move` is its colour index, 1 White, 0 Black.
-inline bool white_to_move(const T_Bitboard& board) { return board.colour_move == 1; }
+inline bool white_to_move(std::uint8_t colour_move) { return colour_move == 1; }
+inline bool white_to_move(const T_Bitboard& board) { return white_to_move(board.colour_move); }
 
 // White's material minus Black's, as a signed number.
 inline int material_balance(const T_Bitboard& board) {

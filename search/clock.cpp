@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "board/board.h"
 #include "search/interrupt.h"
 #include "search/search.h"
 #include "search/state.h"
@@ -67,10 +68,11 @@ TimeAllocation allocate_time(std::uint8_t colour_move, std::uint16_t history_cou
     // overstepped by a little: it has none left, but the clock still rules.
     // No time and no increment count below zero, so no budget of a clock
     // comes out as the -1.0 of "no budget".
-    const bool own_given = colour_move == 1 ? p.wtime_given : p.btime_given;
-    double own_time = colour_move == 1 ? p.wtime : p.btime;
+    const bool white = white_to_move(colour_move);
+    const bool own_given = white ? p.wtime_given : p.btime_given;
+    double own_time = white ? p.wtime : p.btime;
     if (own_given && own_time < 0.0) own_time = 0.0;
-    double own_inc = colour_move == 1 ? p.winc : p.binc;
+    double own_inc = white ? p.winc : p.binc;
     if (own_inc < 0.0) own_inc = 0.0;
     bool timed = true;
     if (p.depth != -1) {
