@@ -86,9 +86,14 @@ for s in "${sessions[@]}"; do
     IFS='|' read -r name position go <<<"$s"
     session="$out/sessions/$name.txt"
     printf 'uci\n%s\n%s\n' "$position" "$go" >"$session"
+    # The two sides at once: their counts do not depend on each other.
+    for side in "${sides[@]}"; do
+        count "$side" "$session" "$name" >"$out/$side-$name.instr" &
+    done
+    wait
     declare -A instr=()
     for side in "${sides[@]}"; do
-        instr[$side]=$(count "$side" "$session" "$name")
+        instr[$side]=$(cat "$out/$side-$name.instr")
     done
     n=$(nodes "$out/work-$name.out")
     if [ -n "$base" ]; then
