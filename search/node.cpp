@@ -153,11 +153,138 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     return W::reaches(v, cut) ? cut : no_score;
 }
 
+// Shallow-depth pruning at remaining depth r: a static cut-off, then
+// razoring into the quiescence search; the evaluation only when the
+// material already reaches the cut bound. True, with the node's score in
+// `score`, when the node ends here.
+template <Colour C>
+[[gnu::always_inline]] inline bool shallow_prune(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, int r,
+                                                 int& score) {
+    using W = Window<C>;
+    const int m = prune_margin[r < 0 ? 0 : r];
+    const int b = material_balance(board);
+    const int cut = W::cut(alpha, beta);
+    if (W::reaches(W::ahead(b, -m), cut)) {
+        score = tracked_evaluate(board) + b;
+        if (W::reaches(score, cut)) return true;
+    }
+    if (!W::reaches(W::ahead(b, m), cut)) {
+        score = cached_quiescence<C>(board, alpha, beta, ply);
+        if (!W::reaches(score, cut)) return true;
+    }
+    return false;
+}
+
+// The best of a node's moves so far. Once a move has raised the bound the
+// node improves, the best score is that bound, and its move is the one that
+// raised it.
+template <Colour C> struct NodeBest {
+    int score = Window<C>::worst;
+    std::uint8_t move = 0;  // its index in the list
+    bool improved = false;  // a move raised the bound
+    bool legal = false;     // a legal move was searched
+};
+
+// A cut-off by move i: the killers learn a move that is not a capture, and
+// the table the bound.
+[[gnu::always_inline]] inline void store_cut(std::uint8_t i, const T_move_list& list, int s, std::uint64_t key,
+                                             std::uint8_t ply, std::uint8_t depth_limit) {
+    if (move_kind(list.moves[i]) != CAPTURE) update_killers(i, list, ply);
+    hash_store(i, key, list, s, FLAG_CUT, ply, depth_limit);
+}
+
+// The node's score after the loop has tried all its moves: mated or
+// stalemated without a legal move, else the best score, stored with what
+// it says (inside the window, or short of it) and, on the principal
+// variation, the node's line published.
+template <Colour C, bool PV>
+[[gnu::always_inline]] inline int node_result(const NodeBest<C>& best, bool mover_attacked, const T_PV& local,
+                                              std::uint64_t key, const T_move_list& list, std::uint8_t ply,
+                                              std::uint8_t depth_limit) {
+    if (!best.legal) {
+        const int s = mover_attacked ? mated_score<C>(ply) : 0;
+        if constexpr (PV) record_line(s, ply);
+        return s;
+    }
+    if (PV && best.improved) publish_pv(local);
+    hash_store(best.move, key, list, best.score, best.improved ? FLAG_INSIDE : FLAG_FAILED, ply, depth_limit);
+    return best.score;
+}
+
+// The node's moves, in the move picker's order (table move, best capture,
+// killers, other captures, quiet moves), each made, tested and searched,
+// until one cuts the node off; then the node's result. `key` is the node's
+// key, which the board gets back after every move.
+template <Colour C, bool PV, bool Exact>
+[[gnu::always_inline]] inline int search_moves(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit,
+                                               std::uint8_t ply, std::uint8_t in_check, std::uint8_t null_move_done,
+                                               std::uint64_t key) {
+    using W = Window<C>;
+    const std::uint8_t child_ply = std::uint8_t(ply + 1);
+    MovePicker<C> picker(board, hash_move_of(key), ply);
+    const T_move_list& list = picker.list();
+    const int late_move_start = int(list.capture_count) + 2;
+
+    NodeBest<C> best;
+    [[maybe_unused]] T_PV local;
+    if constexpr (PV) {
+        local.pv_length = 0;
+        local.score_move = 0;
+    }
+    T_undo undo;
+    const std::int32_t minors = search_state.minor_placement_now;
+    // Most moves are legal, or give no check, by their squares alone.
+    const bool mover_attacked = Exact ? in_check != 0 : king_attacked<C>(board) != 0;
+    CheckFilter<C> checks;
+    build_check_filter<C>(board, mover_attacked, !Exact && king_attacked<Side<C>::them>(board), checks);
+    for (std::uint8_t i; picker.next(board, i);) {
+        if (mover_attacked && checks.cannot_evade(list.moves[i])) continue;
+        make_move<C>(i, undo, list.moves, board);
+        // The child's key first, so that its table entry is on its way while
+        // the move is tested.
+        update_hash_key<C>(i, list, board, undo);
+        if (child_ply < depth_limit) hash_prefetch(board.hash_key);
+        if (checks.may_expose(list.moves[i]) && king_attacked<C>(board)) {
+            unmake_move<C>(i, undo, list.moves, board);
+            board.hash_key = key;
+            continue;
+        }
+        ++search_state.node_count;
+        best.legal = true;
+        if constexpr (PV) enter_current_line(i, ply, list);
+        search_state.key_history[child_ply] = board.hash_key;
+        std::uint8_t child_limit = depth_limit, child_in_check = 0;
+        if (checks.may_check(list.moves[i], board)) gives_check<C>(board, depth_limit, child_limit, child_in_check);
+        // A check extends the child past the horizon: it probes after all.
+        if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
+        track_minor_placement<C>(board, list.moves[i], minors);
+        const int s = move_search<C, PV>(board, alpha, beta, ply, in_check, null_move_done, child_ply, i, child_limit,
+                                         list, child_in_check, late_move_start);
+        unmake_move<C>(i, undo, list.moves, board);
+        restore_minor_placement(board, minors);
+        board.hash_key = key;
+        if (search_state.stop_search) return 0;
+
+        if (!W::beyond(s, best.score)) continue;
+        int& bound = W::improving(alpha, beta);
+        if (W::beyond(s, bound)) {
+            if (W::reaches(s, W::cut(alpha, beta))) {
+                store_cut(i, list, s, key, ply, depth_limit);
+                return s;
+            }
+            bound = s;
+            best.improved = true;
+            if constexpr (PV) take_pv(local);
+        }
+        best.score = s;
+        best.move = i;
+    }
+    return node_result<C, PV>(best, mover_attacked, local, key, list, ply, depth_limit);
+}
+
 template <Colour C, bool PV, bool Exact>
 int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
                 int last_move_kind, std::uint8_t in_check, std::uint8_t null_move_done) {
-    using W = Window<C>;
-
     // Limits, then the stop: a stopped search unwinds without reading or
     // storing anything.
     count_node_entry();
@@ -168,22 +295,10 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         null_move_allowed(depth_limit, ply, last_move_kind, PV, in_check, null_move_done))
         hash_prefetch(null_move_key(board));
 
-    // Shallow-depth pruning: a static cut-off, then razoring into the
-    // quiescence search; the evaluation only when the material already
-    // reaches the cut bound.
     const int r = int(depth_limit) - int(ply);
     if (!PV && !in_check && r < SHALLOW_DEPTH) {
-        const int m = prune_margin[r < 0 ? 0 : r];
-        const int b = material_balance(board);
-        const int cut = W::cut(alpha, beta);
-        if (W::reaches(W::ahead(b, -m), cut)) {
-            const int e = tracked_evaluate(board) + b;
-            if (W::reaches(e, cut)) return e;
-        }
-        if (!W::reaches(W::ahead(b, m), cut)) {
-            const int q = cached_quiescence<C>(board, alpha, beta, ply);
-            if (!W::reaches(q, cut)) return q;
-        }
+        int s;
+        if (shallow_prune<C>(board, alpha, beta, ply, r, s)) return s;
     }
 
     // Horizon (and the bound on the length of a line).
@@ -216,84 +331,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
         if (s != no_score) return s;
     }
 
-    // All moves, in order: table move, best capture, killers, other captures, quiet moves.
-    MovePicker<C> picker(board, hash_move_of(key), ply);
-    const T_move_list& list = picker.list();
-    const int late_move_start = int(list.capture_count) + 2;
-
-    int best = W::worst;
-    std::uint8_t best_i = 0, store_i = 0;
-    bool improved = false, legal = false;
-    [[maybe_unused]] T_PV local;
-    if constexpr (PV) {
-        local.pv_length = 0;
-        local.score_move = 0;
-    }
-    T_undo undo;
-    const std::int32_t minors = search_state.minor_placement_now;
-    // Most moves are legal, or give no check, by their squares alone.
-    const bool mover_attacked = Exact ? in_check != 0 : king_attacked<C>(board) != 0;
-    CheckFilter<C> checks;
-    build_check_filter<C>(board, mover_attacked, !Exact && king_attacked<Side<C>::them>(board), checks);
-    for (std::uint8_t i; picker.next(board, i);) {
-        if (mover_attacked && checks.cannot_evade(list.moves[i])) continue;
-        make_move<C>(i, undo, list.moves, board);
-        // The child's key first, so that its table entry is on its way while
-        // the move is tested.
-        update_hash_key<C>(i, list, board, undo);
-        if (child_ply < depth_limit) hash_prefetch(board.hash_key);
-        if (checks.may_expose(list.moves[i]) && king_attacked<C>(board)) {
-            unmake_move<C>(i, undo, list.moves, board);
-            board.hash_key = key;
-            continue;
-        }
-        ++search_state.node_count;
-        legal = true;
-        if constexpr (PV) enter_current_line(i, ply, list);
-        search_state.key_history[child_ply] = board.hash_key;
-        std::uint8_t child_limit = depth_limit, child_in_check = 0;
-        if (checks.may_check(list.moves[i], board)) gives_check<C>(board, depth_limit, child_limit, child_in_check);
-        // A check extends the child past the horizon: it probes after all.
-        if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
-        track_minor_placement<C>(board, list.moves[i], minors);
-        const int s = move_search<C, PV>(board, alpha, beta, ply, in_check, null_move_done, child_ply, i, child_limit,
-                                         list, child_in_check, late_move_start);
-        unmake_move<C>(i, undo, list.moves, board);
-        restore_minor_placement(board, minors);
-        board.hash_key = key;
-        if (search_state.stop_search) return 0;
-
-        if (!W::beyond(s, best)) continue;
-        if (!W::beyond(s, W::improving(alpha, beta))) {
-            best = s;
-            best_i = i;
-        } else if (W::reaches(s, W::cut(alpha, beta))) {
-            if (move_kind(list.moves[i]) != CAPTURE) update_killers(i, list, ply);
-            hash_store(i, key, list, s, FLAG_CUT, ply, depth_limit);
-            return s;
-        } else {
-            W::improving(alpha, beta) = s;
-            store_i = i;
-            improved = true;
-            if constexpr (PV) take_pv(local);
-            best = s;
-            best_i = i;
-        }
-    }
-
-    if (!legal) {
-        const int s = mover_attacked ? mated_score<C>(ply) : 0;
-        if constexpr (PV) record_line(s, ply);
-        return s;
-    }
-    if (improved) {
-        if constexpr (PV) publish_pv(local);
-        const int bound = W::improving(alpha, beta);
-        hash_store(store_i, key, list, bound, FLAG_INSIDE, ply, depth_limit);
-        return best;
-    }
-    hash_store(best_i, key, list, best, FLAG_FAILED, ply, depth_limit);
-    return best;
+    return search_moves<C, PV, Exact>(board, alpha, beta, depth_limit, ply, in_check, null_move_done, key);
 }
 
 }  // namespace
