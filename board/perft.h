@@ -1,11 +1,13 @@
 // Walking the moves of a position, and counting move paths with it: every
 // pseudo-legal move is made, kept when the mover's king is not attacked, and
-// taken back.
+// taken back; one ply above the leaves the legal moves are counted without
+// being made (board/legal.h).
 #pragma once
 
 #include <cstdint>
 
 #include "board/attacks.h"
+#include "board/legal.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 
@@ -50,9 +52,10 @@ template <class Visit> inline void for_each_legal_move(T_Bitboard& board, Visit&
 }
 
 template <Colour C> std::uint64_t perft(T_Bitboard& board, int depth) {
+    if (depth == 1) return count_legal_moves<C>(board);
     std::uint64_t total = 0;
     for_each_move<C>(board, [&](const T_move_list&, std::uint8_t, const T_undo&, bool legal) {
-        if (legal) total += depth > 1 ? perft<Side<C>::them>(board, depth - 1) : 1;
+        if (legal) total += perft<Side<C>::them>(board, depth - 1);
         return true;
     });
     return total;
