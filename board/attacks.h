@@ -177,9 +177,11 @@ namespace attack_detail {
 // A rook's reach splits into its rank and its file, each decided by the six
 // inner squares of that line: two small tables (4.5 KB) that stay in the
 // first-level cache, where the rook table of all blocker sets does not.
+// The file's index holds ranks 5 to 7 in bits 0 to 2 and ranks 2 to 4 in
+// bits 3 to 5, the order in which the 32-bit build's two words gather.
 struct LineReach {
     std::uint8_t rank[8][64];   // [file][inner squares of the rank]: the squares reached on the rank
-    Bitboard file[8][64];       // [rank][inner squares of the file]: the squares reached on file a
+    Bitboard file[8][64];       // [rank][file index]: the squares reached on file a
 };
 constexpr LineReach line_reach() {
     LineReach t{};
@@ -199,36 +201,96 @@ constexpr LineReach line_reach() {
             Bitboard on_file = 0;
             for (int y = 0; y < 8; ++y)
                 if (reach >> y & 1) on_file |= Bitboard(1) << (8 * y);
-            t.file[x][inner] = on_file;
+            t.file[x][(inner >> 3 & 7) | (inner & 7) << 3] = on_file;
         }
     }
     return t;
 }
 inline constexpr LineReach line_reach_table = line_reach();
-// Gathers the inner squares of file a (ranks 2 to 7) into bits 58 to 63.
-inline constexpr Bitboard FILE_GATHER = 0x0004081020408000ull;
+
+// What a rook on a square needs for its lookup, in one cache line: the
+// file's inner squares and the multiplier that gathers them into the file
+// index, the rows of the two tables, the rank's shift, and the single-bit
+// multipliers that move a reach on file a and on rank 1 onto the rook's
+// file and rank. Every partial product of a gathering multiply lands on a
+// bit of its own, so no carry disturbs the index.
+struct alignas(64) RookSquare {
+    Bitboard file_mask;
+    Bitboard file_gather;  // ranks 2 to 7 onto bits 61, 62, 63, 58, 59, 60
+    Bitboard file_place;
+    Bitboard rank_place;
+    const Bitboard* file_row;
+    const std::uint8_t* rank_row;
+    unsigned rank_shift;
+};
+// The 32-bit build's record: the file's ranks 2 to 4 come from the low word
+// (onto bits 29 to 31 of a product) and 5 to 7 from the high word (onto bits
+// 26 to 28), and the rank from the word that holds it.
+struct alignas(64) RookSquare32 {
+    std::uint32_t file_mask_low, file_mask_high, gather_low, gather_high;
+    std::uint32_t file_place, rank_place_low, rank_place_high, rank_shift;
+    std::uint32_t rank_high;  // 1 when the rank lies in the high word
+    const Bitboard* file_row;
+    const std::uint8_t* rank_row;
+};
+constexpr std::array<RookSquare, 64> rook_square_records() {
+    std::array<RookSquare, 64> t{};
+    for (unsigned s = 0; s < 64; ++s) {
+        const unsigned f = s & 7, r = s >> 3;
+        RookSquare& q = t[s];
+        q.file_mask = 0x0001010101010100ull << f;
+        q.file_gather = (Bitboard(1) << (53 - f)) | (Bitboard(1) << (46 - f)) | (Bitboard(1) << (39 - f)) |
+                        (Bitboard(1) << (26 - f)) | (Bitboard(1) << (19 - f)) | (Bitboard(1) << (12 - f));
+        q.file_place = Bitboard(1) << f;
+        q.rank_place = Bitboard(1) << (8 * r);
+        q.file_row = line_reach_table.file[r];
+        q.rank_row = line_reach_table.rank[f];
+        q.rank_shift = 8 * r + 1;
+    }
+    return t;
+}
+constexpr std::array<RookSquare32, 64> rook_square_records_32() {
+    std::array<RookSquare32, 64> t{};
+    for (unsigned s = 0; s < 64; ++s) {
+        const unsigned f = s & 7, r = s >> 3;
+        RookSquare32& q = t[s];
+        q.file_mask_low = 0x01010100u << f;
+        q.file_mask_high = 0x00010101u << f;
+        q.gather_low = 0x00204080u >> f;
+        q.gather_high = 0x04081000u >> f;
+        q.file_place = 1u << f;
+        q.rank_place_low = r < 4 ? 1u << (8 * (r & 3)) : 0;
+        q.rank_place_high = r < 4 ? 0 : 1u << (8 * (r & 3));
+        q.rank_shift = 8 * (r & 3) + 1;
+        q.rank_high = r >= 4;
+        q.file_row = line_reach_table.file[r];
+        q.rank_row = line_reach_table.rank[f];
+    }
+    return t;
+}
+inline constexpr std::array<RookSquare, 64> rook_squares = rook_square_records();
+inline constexpr std::array<RookSquare32, 64> rook_squares_32 = rook_square_records_32();
+static_assert(sizeof(RookSquare) == 64 && sizeof(RookSquare32) == 64);
 }  // namespace attack_detail
 
 inline Bitboard rook_reach(unsigned s, Bitboard occupied) {
     using namespace attack_detail;
-    const unsigned f = s & 7, r = s >> 3;
     if constexpr (sizeof(void*) == 4) {
-        // On 32-bit words: ranks 2 to 4 of the file from the low word, 5 to 7
-        // from the high word, each gathered into the top three bits.
+        const RookSquare32& q = rook_squares_32[s];
         const std::uint32_t low = std::uint32_t(occupied), high = std::uint32_t(occupied >> 32);
-        const std::uint32_t low_file = (low >> f) & 0x01010101u, high_file = (high >> f) & 0x01010101u;
-        const unsigned file_inner = ((low_file * 0x00204080u) >> 29) | (((high_file * 0x20408000u) >> 29) << 3);
-        const std::uint32_t rank_word = r < 4 ? low : high;
-        const unsigned rank_inner = (rank_word >> (8 * (r & 3) + 1)) & 63;
-        const Bitboard file = line_reach_table.file[r][file_inner];
-        const std::uint32_t rank = std::uint32_t(line_reach_table.rank[f][rank_inner]) << (8 * (r & 3));
-        const std::uint32_t out_low = (std::uint32_t(file) << f) | (r < 4 ? rank : 0);
-        const std::uint32_t out_high = (std::uint32_t(file >> 32) << f) | (r < 4 ? 0 : rank);
+        const unsigned file_index =
+            ((low & q.file_mask_low) * q.gather_low + (high & q.file_mask_high) * q.gather_high) >> 26;
+        const unsigned rank_inner = ((q.rank_high ? high : low) >> q.rank_shift) & 63;
+        const Bitboard file = q.file_row[file_index];
+        const std::uint32_t rank = q.rank_row[rank_inner];
+        const std::uint32_t out_low = std::uint32_t(file) * q.file_place | rank * q.rank_place_low;
+        const std::uint32_t out_high = std::uint32_t(file >> 32) * q.file_place | rank * q.rank_place_high;
         return Bitboard(out_high) << 32 | out_low;
     } else {
-        const unsigned file_inner = unsigned((((occupied >> f) & 0x0101010101010101ull) * FILE_GATHER) >> 58);
-        const unsigned rank_inner = unsigned(occupied >> (8 * r + 1)) & 63;
-        return (line_reach_table.file[r][file_inner] << f) | (Bitboard(line_reach_table.rank[f][rank_inner]) << (8 * r));
+        const RookSquare& q = rook_squares[s];
+        const unsigned file_index = unsigned(((occupied & q.file_mask) * q.file_gather) >> 58);
+        const unsigned rank_inner = unsigned(occupied >> q.rank_shift) & 63;
+        return q.file_row[file_index] * q.file_place | Bitboard(q.rank_row[rank_inner]) * q.rank_place;
     }
 }
 inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
