@@ -224,11 +224,17 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
         const unsigned s = bit_scan_forward(b);
         for (Bitboard t = knight_attacks[s] & empty; t; t &= t - 1) add_quiet_move(KNIGHT, s, bit_scan_forward(t), n, list);
     }
-    for (Bitboard b = own[PAWN]; b; b &= b - 1) {
-        const unsigned p = bit_scan_forward(b);
-        // Steps onto the last rank are promotions, generated with the captures.
-        for (Bitboard t = pawn_step_targets<C>(square_bit[p], empty); t; t &= t - 1)
-            add_quiet_move(PAWN, p, bit_scan_forward(t), n, list);
+    // Pawn by pawn, ascending, each with its steps in ascending squares:
+    // the pawns are those with a single step, in the order of its square.
+    // Steps onto the last rank are promotions, generated with the captures.
+    const Bitboard single = S::forward(own[PAWN]) & empty & ~S::last_rank;
+    const Bitboard twice = S::forward(single & S::forward(S::double_step_rank)) & empty;
+    for (Bitboard b = single; b; b &= b - 1) {
+        const unsigned q = bit_scan_forward(b), p = unsigned(int(q) - S::push), beyond = unsigned(int(q) + S::push);
+        const bool two = (twice & square_bit[beyond]) != 0;
+        if (C == Colour::black && two) add_quiet_move(PAWN, p, beyond, n, list);
+        add_quiet_move(PAWN, p, q, n, list);
+        if (C == Colour::white && two) add_quiet_move(PAWN, p, beyond, n, list);
     }
     list.move_count = n;
 }

@@ -113,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"single_step_blocked", "4k3/8/8/8/8/4p3/4P3/K7 w - - 0 1", Part::quiet, "a1b1 a1a2 a1b2"},
         OrderCase{"black_double_step_blocked", "k7/4p3/8/4P3/8/8/8/4K3 b - - 0 1", Part::quiet,
                   "a8a7 a8b7 a8b8 e7e6"},
+        // A pawn behind its own pawn stays; the one in front steps, in the
+        // order of the pawns' squares.
+        OrderCase{"doubled_pawns", "4k3/8/8/8/8/1P2P3/P3P3/K7 w - - 0 1", Part::quiet,
+                  "a1b1 a1b2 a2a3 a2a4 b3b4 e3e4"},
+        OrderCase{"black_doubled_pawns", "k7/p3p3/1p2p3/8/8/8/8/4K3 b - - 0 1", Part::quiet,
+                  "a8b7 a8b8 b6b5 e6e5 a7a5 a7a6"},
         // En passant after the pawn's own captures.
         OrderCase{"white_en_passant_both_sides", "4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1", Part::captures,
                   "c5d6 e5d6"},
