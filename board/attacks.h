@@ -222,6 +222,18 @@ struct alignas(64) RookSquare {
     const Bitboard* file_row;
     const std::uint8_t* rank_row;
     unsigned rank_shift;
+
+    // The record of the square on file f and rank r.
+    constexpr void set(unsigned f, unsigned r) {
+        file_mask = 0x0001010101010100ull << f;
+        file_gather = (Bitboard(1) << (53 - f)) | (Bitboard(1) << (46 - f)) | (Bitboard(1) << (39 - f)) |
+                      (Bitboard(1) << (26 - f)) | (Bitboard(1) << (19 - f)) | (Bitboard(1) << (12 - f));
+        file_place = Bitboard(1) << f;
+        rank_place = Bitboard(1) << (8 * r);
+        file_row = line_reach_table.file[r];
+        rank_row = line_reach_table.rank[f];
+        rank_shift = 8 * r + 1;
+    }
 };
 // The 32-bit build's record: the file's ranks 2 to 4 come from the low word
 // (onto bits 29 to 31 of a product) and 5 to 7 from the high word (onto bits
@@ -232,44 +244,28 @@ struct alignas(64) RookSquare32 {
     std::uint32_t rank_high;  // 1 when the rank lies in the high word
     const Bitboard* file_row;
     const std::uint8_t* rank_row;
+
+    constexpr void set(unsigned f, unsigned r) {
+        file_mask_low = 0x01010100u << f;
+        file_mask_high = 0x00010101u << f;
+        gather_low = 0x00204080u >> f;
+        gather_high = 0x04081000u >> f;
+        file_place = 1u << f;
+        rank_place_low = r < 4 ? 1u << (8 * (r & 3)) : 0;
+        rank_place_high = r < 4 ? 0 : 1u << (8 * (r & 3));
+        rank_shift = 8 * (r & 3) + 1;
+        rank_high = r >= 4;
+        file_row = line_reach_table.file[r];
+        rank_row = line_reach_table.rank[f];
+    }
 };
-constexpr std::array<RookSquare, 64> rook_square_records() {
-    std::array<RookSquare, 64> t{};
-    for (unsigned s = 0; s < 64; ++s) {
-        const unsigned f = s & 7, r = s >> 3;
-        RookSquare& q = t[s];
-        q.file_mask = 0x0001010101010100ull << f;
-        q.file_gather = (Bitboard(1) << (53 - f)) | (Bitboard(1) << (46 - f)) | (Bitboard(1) << (39 - f)) |
-                        (Bitboard(1) << (26 - f)) | (Bitboard(1) << (19 - f)) | (Bitboard(1) << (12 - f));
-        q.file_place = Bitboard(1) << f;
-        q.rank_place = Bitboard(1) << (8 * r);
-        q.file_row = line_reach_table.file[r];
-        q.rank_row = line_reach_table.rank[f];
-        q.rank_shift = 8 * r + 1;
-    }
+template <typename Record> constexpr std::array<Record, 64> rook_square_records() {
+    std::array<Record, 64> t{};
+    for (unsigned s = 0; s < 64; ++s) t[s].set(s & 7, s >> 3);
     return t;
 }
-constexpr std::array<RookSquare32, 64> rook_square_records_32() {
-    std::array<RookSquare32, 64> t{};
-    for (unsigned s = 0; s < 64; ++s) {
-        const unsigned f = s & 7, r = s >> 3;
-        RookSquare32& q = t[s];
-        q.file_mask_low = 0x01010100u << f;
-        q.file_mask_high = 0x00010101u << f;
-        q.gather_low = 0x00204080u >> f;
-        q.gather_high = 0x04081000u >> f;
-        q.file_place = 1u << f;
-        q.rank_place_low = r < 4 ? 1u << (8 * (r & 3)) : 0;
-        q.rank_place_high = r < 4 ? 0 : 1u << (8 * (r & 3));
-        q.rank_shift = 8 * (r & 3) + 1;
-        q.rank_high = r >= 4;
-        q.file_row = line_reach_table.file[r];
-        q.rank_row = line_reach_table.rank[f];
-    }
-    return t;
-}
-inline constexpr std::array<RookSquare, 64> rook_squares = rook_square_records();
-inline constexpr std::array<RookSquare32, 64> rook_squares_32 = rook_square_records_32();
+inline constexpr std::array<RookSquare, 64> rook_squares = rook_square_records<RookSquare>();
+inline constexpr std::array<RookSquare32, 64> rook_squares_32 = rook_square_records<RookSquare32>();
 static_assert(sizeof(RookSquare) == 64 && sizeof(RookSquare32) == 64);
 }  // namespace attack_detail
 
