@@ -1,6 +1,8 @@
 // Making and taking back a move of a move list. The routines flip single
 // bits, edit the square arrays and keep the material counters; they never
-// touch `hash_key` and never test legality.
+// test legality. Only the keyed make touches `hash_key`: it folds the move's
+// key terms in while it makes the move, so that the move is read and told
+// apart by its kind once.
 #pragma once
 
 #include <cstddef>
@@ -55,36 +57,69 @@ template <Colour C> inline void remove_piece(T_Bitboard& b, unsigned type, unsig
     S::own_names(b)[sq] = 0;
 }
 
-}  // namespace make_detail
 
-template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
-    using namespace make_detail;
+
+// Clears a castling right; with Keyed, returns its key term when the right
+// was held (the term that the key loses with it), else 0.
+template <bool Keyed> inline std::uint64_t lose_right(std::uint8_t& right, std::uint64_t term) {
+    const std::uint64_t lost = Keyed && right ? term : 0;
+    right = 0;
+    return lost;
+}
+
+template <Colour C, bool Keyed> inline std::uint64_t lose_both_rights(T_Bitboard& b) {
+    using S = Side<C>;
+    return lose_right<Keyed>(S::castle_queen(b), castling_key_queen[S::index]) ^
+           lose_right<Keyed>(S::castle_king(b), castling_key_king[S::index]);
+}
+
+// The mover's rights go when its king moves or a rook leaves its corner.
+template <Colour C, bool Keyed> inline std::uint64_t lose_own_rights(T_Bitboard& b, unsigned piece, unsigned from) {
+    using S = Side<C>;
+    if (piece == KING) return lose_both_rights<C, Keyed>(b);
+    if (piece == ROOK) {
+        if (from == unsigned(S::rook_queen_corner))
+            return lose_right<Keyed>(S::castle_queen(b), castling_key_queen[S::index]);
+        if (from == unsigned(S::rook_king_corner))
+            return lose_right<Keyed>(S::castle_king(b), castling_key_king[S::index]);
+    }
+    return 0;
+}
+
+// The opponent's right goes when the rook on its corner is captured.
+template <Colour C, bool Keyed> inline std::uint64_t lose_enemy_rights(T_Bitboard& b, unsigned captured, unsigned to) {
+    using S = Side<C>;
+    constexpr std::uint8_t them = Side<S::them>::index;
+    if (captured == ROOK) {
+        if (to == unsigned(S::enemy_rook_queen_corner))
+            return lose_right<Keyed>(S::enemy_castle_queen(b), castling_key_queen[them]);
+        if (to == unsigned(S::enemy_rook_king_corner))
+            return lose_right<Keyed>(S::enemy_castle_king(b), castling_key_king[them]);
+    }
+    return 0;
+}
+
+// The move's own terms go into `key` only when Keyed; the caller of a make
+// without them keeps `hash_key` as it was.
+template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboard& b) {
     using S = Side<C>;
     constexpr Colour O = S::them;
-    const Move m = moves[index];
     const unsigned f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
+    const auto& own_keys = hash_key_piece[S::index];
+    const auto& enemy_keys = hash_key_piece[Side<O>::index];
 
     save_state(undo, b);
+    std::uint64_t key = 0;
+    if constexpr (Keyed) {
+        key = b.hash_key ^ hash_key_colour_move;
+        if (b.taking_passage_yes) key ^= en_passant_term(b.taking_passage_x, b.taking_passage_y);
+    }
 
     b.colour_move = Side<O>::index;
     b.taking_passage_yes = 0;
 
-    // Losing castling rights when the king or a corner rook moves, or when
-    // an enemy corner rook is captured.
-    auto own_rights = [&](unsigned piece) {
-        if (piece == KING) {
-            S::castle_queen(b) = 0;
-            S::castle_king(b) = 0;
-        } else if (piece == ROOK) {
-            if (f == unsigned(S::rook_queen_corner)) S::castle_queen(b) = 0;
-            else if (f == unsigned(S::rook_king_corner)) S::castle_king(b) = 0;
-        }
-    };
-    auto enemy_rights = [&]() {
-        if (x == ROOK) {
-            if (t == unsigned(S::enemy_rook_queen_corner)) S::enemy_castle_queen(b) = 0;
-            else if (t == unsigned(S::enemy_rook_king_corner)) S::enemy_castle_king(b) = 0;
-        }
+    auto keys = [&key](std::uint64_t terms) {
+        if constexpr (Keyed) key ^= terms;
     };
 
     // The occupied squares change by these; the board's own sets were
@@ -95,15 +130,17 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         const unsigned p = move_piece(m);
         move_piece_of<C>(b, p, f, t);
         flips = square_bit[f] | square_bit[t];
+        keys(own_keys[p][f] ^ own_keys[p][t]);
         if (p == PAWN) {
             if (int(t) - int(f) == 2 * S::push) {
                 const unsigned passed = unsigned(int(f) + S::push);
                 b.taking_passage_yes = 1;
                 b.taking_passage_x = std::uint8_t(passed % 8);
                 b.taking_passage_y = std::uint8_t(passed / 8);
+                keys(en_passant_term(std::uint8_t(passed % 8), std::uint8_t(passed / 8)));
             }
         } else {
-            own_rights(p);
+            keys(lose_own_rights<C, Keyed>(b, p, f));
         }
         break;
     }
@@ -113,23 +150,25 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         const unsigned p = move_piece(m);
         move_piece_of<C>(b, p, f, t);
         flips = square_bit[f];
-        own_rights(p);
-        enemy_rights();
+        keys(own_keys[p][f] ^ own_keys[p][t] ^ enemy_keys[x][t]);
+        keys(lose_own_rights<C, Keyed>(b, p, f) ^ lose_enemy_rights<C, Keyed>(b, x, t));
         break;
     }
     case CASTLE_QUEEN:
         move_piece_of<C>(b, KING, f, t);
         move_piece_of<C>(b, S::own_names(b)[S::rook_queen_corner], S::rook_queen_corner, S::rook_queen_to);
         flips = square_bit[f] | square_bit[t] | square_bit[S::rook_queen_corner] | square_bit[S::rook_queen_to];
-        S::castle_queen(b) = 0;
-        S::castle_king(b) = 0;
+        keys(own_keys[KING][f] ^ own_keys[KING][t] ^ own_keys[ROOK][S::rook_queen_corner] ^
+             own_keys[ROOK][S::rook_queen_to]);
+        keys(lose_both_rights<C, Keyed>(b));
         break;
     case CASTLE_KING:
         move_piece_of<C>(b, KING, f, t);
         move_piece_of<C>(b, S::own_names(b)[S::rook_king_corner], S::rook_king_corner, S::rook_king_to);
         flips = square_bit[f] | square_bit[t] | square_bit[S::rook_king_corner] | square_bit[S::rook_king_to];
-        S::castle_queen(b) = 0;
-        S::castle_king(b) = 0;
+        keys(own_keys[KING][f] ^ own_keys[KING][t] ^ own_keys[ROOK][S::rook_king_corner] ^
+             own_keys[ROOK][S::rook_king_to]);
+        keys(lose_both_rights<C, Keyed>(b));
         break;
     case EN_PASSANT: {
         move_piece_of<C>(b, PAWN, f, t);
@@ -137,6 +176,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         remove_piece<O>(b, S::enemy_names(b)[victim], victim);
         flips = square_bit[f] | square_bit[t] | square_bit[victim];
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[PAWN]);
+        keys(own_keys[PAWN][f] ^ own_keys[PAWN][t] ^ enemy_keys[x][victim]);
         break;
     }
     case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN: {
@@ -145,6 +185,7 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         put_piece<C>(b, np, t);
         flips = square_bit[f] | square_bit[t];
         S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - material_value[PAWN]);
+        keys(own_keys[PAWN][f] ^ own_keys[np][t]);
         break;
     }
     case CAPTURE_PROMOTE_KNIGHT: case CAPTURE_PROMOTE_BISHOP: case CAPTURE_PROMOTE_ROOK: case CAPTURE_PROMOTE_QUEEN: {
@@ -156,13 +197,29 @@ template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, con
         put_piece<C>(b, np, t);
         flips = square_bit[f];
         S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - material_value[PAWN]);
-        enemy_rights();
+        keys(own_keys[PAWN][f] ^ own_keys[np][t] ^ enemy_keys[x][t]);
+        keys(lose_enemy_rights<C, Keyed>(b, x, t));
         break;
     }
     default:
         break;
     }
     b.all_piece ^= flips;
+    if constexpr (Keyed) b.hash_key = key;
+}
+
+}  // namespace make_detail
+
+// Makes entry `index` of the list; `hash_key` stays as it was.
+template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
+    make_detail::make<C, false>(moves[index], undo, b);
+}
+
+// The same, and `hash_key` becomes the key of the position after the move;
+// the caller puts the old key back after the unmake.
+template <Colour C>
+inline void make_move_keyed(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
+    make_detail::make<C, true>(moves[index], undo, b);
 }
 
 template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& undo, const Move* moves, T_Bitboard& b) {

@@ -239,10 +239,9 @@ template <Colour C, bool PV, bool Exact>
     build_check_filter<C>(board, mover_attacked, !Exact && king_attacked<Side<C>::them>(board), checks);
     for (std::uint8_t i; picker.next(board, i);) {
         if (mover_attacked && checks.cannot_evade(list.moves[i])) continue;
-        make_move<C>(i, undo, list.moves, board);
-        // The child's key first, so that its table entry is on its way while
-        // the move is tested.
-        update_hash_key<C>(i, list, board, undo);
+        // The child's key with the move, so that its table entry is on its
+        // way while the move is tested.
+        make_move_keyed<C>(i, undo, list.moves, board);
         if (child_ply < depth_limit) hash_prefetch(board.hash_key);
         if (checks.may_expose(list.moves[i]) && king_attacked<C>(board)) {
             unmake_move<C>(i, undo, list.moves, board);

@@ -55,9 +55,10 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
     local.score_move = 0;
     T_undo undo;
     for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        make_move<C>(i, undo, list.moves, board);
+        make_move_keyed<C>(i, undo, list.moves, board);
         if (king_attacked<C>(board)) {
             unmake_move<C>(i, undo, list.moves, board);
+            board.hash_key = key;
             list.sort_values[i] = illegal_root_value<C>;
             continue;
         }
@@ -66,7 +67,6 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
         legal = true;
         reports.root_move_started(list, number, i, depth);
         enter_current_line(i, 0, list);
-        update_hash_key<C>(i, list, board, undo);
         search_state.key_history[1] = board.hash_key;
         gives_check<C>(board, depth, child_limit, child_in_check);
 

@@ -90,8 +90,9 @@ std::string record_fault(const T_Bitboard& b) {
 
 // ---------------------------------------------------------------------------
 // Every pseudo-legal move of every position of a tree: the make leaves a
-// consistent record and the key untouched, the incremental key equals the
-// key computed from scratch, and the unmake restores the record exactly.
+// consistent record and the key untouched, the keyed make leaves the same
+// record with the key computed from scratch, and the unmake restores the
+// record exactly.
 
 struct TreeResult {
     std::string fault;
@@ -116,10 +117,17 @@ template <Colour C> void walk(T_Bitboard& board, int depth, std::string& path, T
         if (board.colour_move != Side<Side<C>::them>::index) return fail("make did not pass the move");
         if (const std::string f = record_fault(board); !f.empty()) return fail(f);
 
-        update_hash_key<C>(i, list, board, undo);
+        // The keyed make, from the same board: the same record, and the key
+        // of the position after the move.
+        T_Bitboard keyed = before;
+        T_undo keyed_undo;
+        make_move_keyed<C>(i, keyed_undo, list.moves, keyed);
+        if (std::memcmp(&keyed_undo, &undo, sizeof undo) != 0) return fail("the keyed make saved other bytes");
         T_Bitboard fresh = board;
         compute_hash_key(fresh);
-        if (board.hash_key != fresh.hash_key) return fail("incremental key differs from the full key");
+        if (keyed.hash_key != fresh.hash_key) return fail("incremental key differs from the full key");
+        board.hash_key = keyed.hash_key;
+        if (!(keyed == board)) return fail("the keyed make changed the record otherwise");
 
         if (legal) {
             if (depth > 1) walk<Side<C>::them>(board, depth - 1, path, out);
