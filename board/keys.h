@@ -13,7 +13,9 @@
 #include "board/colour.h"
 #include "board/move.h"
 
+// The bytes of the board from `colour_move` to `castling_k`, as before a move.
 struct T_undo {
+    std::uint8_t colour_move;
     std::uint8_t taking_passage_yes;
     std::uint8_t taking_passage_x;
     std::uint8_t taking_passage_y;
@@ -22,8 +24,6 @@ struct T_undo {
     std::uint8_t castling_q;
     std::uint8_t castling_k;
 };
-static_assert(offsetof(T_undo, castling_k) == offsetof(T_undo, castling_Q) + 3 &&
-              offsetof(T_Bitboard, castling_k) == offsetof(T_Bitboard, castling_Q) + 3);
 
 // [colour index][piece type][square]; colour index 1 White, 0 Black.
 extern std::uint64_t hash_key_piece[2][7][64];

@@ -15,23 +15,27 @@
 
 namespace make_detail {
 
-// The record holds the board's en-passant and castling bytes in the board's
-// own order, so they travel as one block.
-static_assert(offsetof(T_Bitboard, taking_passage_x) == offsetof(T_Bitboard, taking_passage_yes) + 1 &&
-              offsetof(T_Bitboard, taking_passage_y) == offsetof(T_Bitboard, taking_passage_yes) + 2 &&
-              offsetof(T_Bitboard, castling_Q) == offsetof(T_Bitboard, taking_passage_yes) + 3 &&
-              offsetof(T_Bitboard, castling_K) == offsetof(T_Bitboard, taking_passage_yes) + 4 &&
-              offsetof(T_Bitboard, castling_q) == offsetof(T_Bitboard, taking_passage_yes) + 5 &&
-              offsetof(T_Bitboard, castling_k) == offsetof(T_Bitboard, taking_passage_yes) + 6);
-static_assert(offsetof(T_undo, taking_passage_x) == 1 && offsetof(T_undo, taking_passage_y) == 2 &&
-              offsetof(T_undo, castling_Q) == 3 && offsetof(T_undo, castling_K) == 4 &&
-              offsetof(T_undo, castling_q) == 5 && offsetof(T_undo, castling_k) == 6 && sizeof(T_undo) == 7);
+// The record holds the side to move and the en-passant and castling bytes
+// in the board's own order: one aligned 8-byte word, read and written whole.
+static_assert(offsetof(T_Bitboard, colour_move) % 8 == 0 &&
+              offsetof(T_Bitboard, taking_passage_yes) == offsetof(T_Bitboard, colour_move) + 1 &&
+              offsetof(T_Bitboard, taking_passage_x) == offsetof(T_Bitboard, colour_move) + 2 &&
+              offsetof(T_Bitboard, taking_passage_y) == offsetof(T_Bitboard, colour_move) + 3 &&
+              offsetof(T_Bitboard, castling_Q) == offsetof(T_Bitboard, colour_move) + 4 &&
+              offsetof(T_Bitboard, castling_K) == offsetof(T_Bitboard, colour_move) + 5 &&
+              offsetof(T_Bitboard, castling_q) == offsetof(T_Bitboard, colour_move) + 6 &&
+              offsetof(T_Bitboard, castling_k) == offsetof(T_Bitboard, colour_move) + 7);
+static_assert(offsetof(T_undo, taking_passage_yes) == 1 && offsetof(T_undo, taking_passage_x) == 2 &&
+              offsetof(T_undo, taking_passage_y) == 3 && offsetof(T_undo, castling_Q) == 4 &&
+              offsetof(T_undo, castling_K) == 5 && offsetof(T_undo, castling_q) == 6 &&
+              offsetof(T_undo, castling_k) == 7 && sizeof(T_undo) == 8);
 
 inline void save_state(T_undo& undo, const T_Bitboard& b) {
-    std::memcpy(&undo, &b.taking_passage_yes, sizeof(T_undo));
+    std::memcpy(&undo, &b.colour_move, sizeof(T_undo));
 }
+// The side to move comes back with the rest.
 inline void restore_state(const T_undo& undo, T_Bitboard& b) {
-    std::memcpy(&b.taking_passage_yes, &undo, sizeof(T_undo));
+    std::memcpy(&b.colour_move, &undo, sizeof(T_undo));
 }
 
 template <Colour C> inline void move_piece_of(T_Bitboard& b, unsigned type, unsigned from, unsigned to) {
@@ -229,8 +233,8 @@ template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& u
     const Move m = moves[index];
     const unsigned f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
 
-    b.colour_move = S::index;
-    // Every byte a make may change is restored from the record.
+    // Every byte a make may change is restored from the record, the side to
+    // move with them.
     restore_state(undo, b);
 
     // The occupied squares change by these; the board's own sets were

@@ -110,8 +110,9 @@ template <Colour C> void walk(T_Bitboard& board, int depth, std::string& path, T
     auto made = [&](const T_move_list& list, std::uint8_t i, const T_undo& undo, bool legal) {
         path.resize(path_size);
         path += " " + move_text(list.moves[i]);
-        const T_undo saved{before.taking_passage_yes, before.taking_passage_x, before.taking_passage_y,
-                           before.castling_Q, before.castling_K, before.castling_q, before.castling_k};
+        const T_undo saved{before.colour_move,       before.taking_passage_yes, before.taking_passage_x,
+                           before.taking_passage_y,  before.castling_Q,         before.castling_K,
+                           before.castling_q,        before.castling_k};
         if (std::memcmp(&undo, &saved, sizeof undo) != 0) return fail("undo record does not hold the old bytes");
         if (board.hash_key != before.hash_key) return fail("make changed hash_key");
         if (board.colour_move != Side<Side<C>::them>::index) return fail("make did not pass the move");
@@ -224,7 +225,7 @@ TEST_F(MakeUnmake, DoubleStepSetsEnPassantAndUnmakeRestoresOldBytes) {
     EXPECT_EQ(board.taking_passage_yes, 1);
     EXPECT_EQ(board.taking_passage_x, 4);
     EXPECT_EQ(board.taking_passage_y, 2);
-    const T_undo expected{0, 6, 3, 1, 1, 1, 1};
+    const T_undo expected{1, 0, 6, 3, 1, 1, 1, 1};
     EXPECT_EQ(std::memcmp(&undo, &expected, sizeof undo), 0);
     unmake(board, list, e2e4, undo, 1);
     EXPECT_EQ(board.taking_passage_x, 6);
