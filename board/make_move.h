@@ -6,12 +6,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "board/attacks.h"
 #include "board/colour.h"
 #include "board/keys.h"
 #include "board/move.h"
+
+// A sum over the pieces of the board that a caller keeps move by move: a
+// make handed such Values returns the change of the sum, read from the move
+// it makes. Values::of(colour index, piece type, square) is a piece's term,
+// with the sign the sum gives it; Values::kept is false for no sum at all.
+struct NoValues {
+    static constexpr bool kept = false;
+    static constexpr std::int32_t of(unsigned, unsigned, unsigned) { return 0; }
+};
 
 namespace make_detail {
 
@@ -104,8 +114,10 @@ template <Colour C, bool Keyed> inline std::uint64_t lose_enemy_rights(T_Bitboar
 }
 
 // The move's own terms go into `key` only when Keyed; the caller of a make
-// without them keeps `hash_key` as it was.
-template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboard& b) {
+// without them keeps `hash_key` as it was. Returns the change of the sum of
+// Values (0 for none).
+template <Colour C, bool Keyed, class Values>
+inline std::int32_t make(Move m, T_undo& undo, T_Bitboard& b) {
     using S = Side<C>;
     constexpr Colour O = S::them;
     const unsigned f = move_from(m), t = move_to(m), x = move_captured(m), k = move_kind(m);
@@ -125,6 +137,14 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
     auto keys = [&key](std::uint64_t terms) {
         if constexpr (Keyed) key ^= terms;
     };
+    std::int32_t change = 0;
+    // The mover's piece p leaves `from`, and p_to (p or its promotion) arrives on `to`.
+    auto moved = [&change](unsigned p, unsigned from, unsigned p_to, unsigned to) {
+        if constexpr (Values::kept) change += Values::of(S::index, p_to, to) - Values::of(S::index, p, from);
+    };
+    auto taken = [&change](unsigned victim, unsigned sq) {
+        if constexpr (Values::kept) change -= Values::of(Side<O>::index, victim, sq);
+    };
 
     // The occupied squares change by these; the board's own sets were
     // written just now, so reading them back would wait for the stores.
@@ -135,6 +155,7 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
         move_piece_of<C>(b, p, f, t);
         flips = square_bit[f] | square_bit[t];
         keys(own_keys[p][f] ^ own_keys[p][t]);
+        moved(p, f, p, t);
         if (p == PAWN) {
             if (int(t) - int(f) == 2 * S::push) {
                 const unsigned passed = unsigned(int(f) + S::push);
@@ -155,6 +176,8 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
         move_piece_of<C>(b, p, f, t);
         flips = square_bit[f];
         keys(own_keys[p][f] ^ own_keys[p][t] ^ enemy_keys[x][t]);
+        moved(p, f, p, t);
+        taken(x, t);
         keys(lose_own_rights<C, Keyed>(b, p, f) ^ lose_enemy_rights<C, Keyed>(b, x, t));
         break;
     }
@@ -164,6 +187,8 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
         flips = square_bit[f] | square_bit[t] | square_bit[S::rook_queen_corner] | square_bit[S::rook_queen_to];
         keys(own_keys[KING][f] ^ own_keys[KING][t] ^ own_keys[ROOK][S::rook_queen_corner] ^
              own_keys[ROOK][S::rook_queen_to]);
+        moved(KING, f, KING, t);
+        moved(ROOK, S::rook_queen_corner, ROOK, S::rook_queen_to);
         keys(lose_both_rights<C, Keyed>(b));
         break;
     case CASTLE_KING:
@@ -172,6 +197,8 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
         flips = square_bit[f] | square_bit[t] | square_bit[S::rook_king_corner] | square_bit[S::rook_king_to];
         keys(own_keys[KING][f] ^ own_keys[KING][t] ^ own_keys[ROOK][S::rook_king_corner] ^
              own_keys[ROOK][S::rook_king_to]);
+        moved(KING, f, KING, t);
+        moved(ROOK, S::rook_king_corner, ROOK, S::rook_king_to);
         keys(lose_both_rights<C, Keyed>(b));
         break;
     case EN_PASSANT: {
@@ -181,6 +208,8 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
         flips = square_bit[f] | square_bit[t] | square_bit[victim];
         S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[PAWN]);
         keys(own_keys[PAWN][f] ^ own_keys[PAWN][t] ^ enemy_keys[x][victim]);
+        moved(PAWN, f, PAWN, t);
+        taken(x, victim);
         break;
     }
     case PROMOTE_KNIGHT: case PROMOTE_BISHOP: case PROMOTE_ROOK: case PROMOTE_QUEEN: {
@@ -190,6 +219,7 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
         flips = square_bit[f] | square_bit[t];
         S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - material_value[PAWN]);
         keys(own_keys[PAWN][f] ^ own_keys[np][t]);
+        moved(PAWN, f, np, t);
         break;
     }
     case CAPTURE_PROMOTE_KNIGHT: case CAPTURE_PROMOTE_BISHOP: case CAPTURE_PROMOTE_ROOK: case CAPTURE_PROMOTE_QUEEN: {
@@ -202,6 +232,8 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
         flips = square_bit[f];
         S::own_material(b) = std::uint16_t(S::own_material(b) + material_value[np] - material_value[PAWN]);
         keys(own_keys[PAWN][f] ^ own_keys[np][t] ^ enemy_keys[x][t]);
+        moved(PAWN, f, np, t);
+        taken(x, t);
         keys(lose_enemy_rights<C, Keyed>(b, x, t));
         break;
     }
@@ -210,20 +242,23 @@ template <Colour C, bool Keyed> inline void make(Move m, T_undo& undo, T_Bitboar
     }
     b.all_piece ^= flips;
     if constexpr (Keyed) b.hash_key = key;
+    return change;
 }
 
 }  // namespace make_detail
 
-// Makes entry `index` of the list; `hash_key` stays as it was.
-template <Colour C> inline void make_move(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
-    make_detail::make<C, false>(moves[index], undo, b);
+// Makes entry `index` of the list; `hash_key` stays as it was. Returns the
+// change of the sum of Values.
+template <Colour C, class Values = NoValues>
+inline std::int32_t make_move(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
+    return make_detail::make<C, false, Values>(moves[index], undo, b);
 }
 
 // The same, and `hash_key` becomes the key of the position after the move;
 // the caller puts the old key back after the unmake.
-template <Colour C>
-inline void make_move_keyed(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
-    make_detail::make<C, true>(moves[index], undo, b);
+template <Colour C, class Values = NoValues>
+inline std::int32_t make_move_keyed(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
+    return make_detail::make<C, true, Values>(moves[index], undo, b);
 }
 
 template <Colour C> inline void unmake_move(std::uint8_t& index, const T_undo& undo, const Move* moves, T_Bitboard& b) {

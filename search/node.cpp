@@ -241,7 +241,7 @@ template <Colour C, bool PV, bool Exact>
         if (mover_attacked && checks.cannot_evade(list.moves[i])) continue;
         // The child's key with the move, so that its table entry is on its
         // way while the move is tested.
-        make_move_keyed<C>(i, undo, list.moves, board);
+        const std::int32_t placed = make_move_keyed<C, MinorValues>(i, undo, list.moves, board);
         if (child_ply < depth_limit) hash_prefetch(board.hash_key);
         if (checks.may_expose(list.moves[i]) && king_attacked<C>(board)) {
             unmake_move<C>(i, undo, list.moves, board);
@@ -256,7 +256,7 @@ template <Colour C, bool PV, bool Exact>
         if (checks.may_check(list.moves[i], board)) gives_check<C>(board, depth_limit, child_limit, child_in_check);
         // A check extends the child past the horizon: it probes after all.
         if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
-        track_minor_placement<C>(board, list.moves[i], minors);
+        track_minor_placement(board, minors, placed);
         const int s = move_search<C, PV>(board, alpha, beta, ply, in_check, null_move_done, child_ply, i, child_limit,
                                          list, child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);

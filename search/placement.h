@@ -4,9 +4,10 @@
 //
 // The contract: whenever a search evaluates the board, minor_placement_now
 // equals minor_placement(board). The searches' entry points set it from the
-// board; the node and quiescence searches add each move's change after
-// making it (track_minor_placement) and put the old value back after taking
-// it back (restore_minor_placement), before anything evaluates; a move made
+// board; the node and quiescence searches add each move's change, which
+// their make returns, once the move is kept (track_minor_placement) and put
+// the old value back after taking it back (restore_minor_placement), before
+// anything evaluates; a move made
 // and taken back with nothing evaluated in between (an illegal one, a king
 // capture) leaves it alone. Anything else that changes the pieces of the
 // board during a search must keep it likewise. The check build
@@ -20,6 +21,7 @@
 #include "board/move.h"
 #include "eval/cache_check.h"
 #include "eval/eval.h"
+#include "eval/eval_tables.h"
 #include "search/state.h"
 
 // The placement now is the search state's `minor_placement_now`.
@@ -36,9 +38,19 @@ inline void check_minor_placement(const T_Bitboard& board) {
     if (counted != kept) cache_check_failed("kept minor placement", kept, counted);
 }
 
-// After colour C made move m; `before` is the value before the move.
-template <Colour C> inline void track_minor_placement(const T_Bitboard& after, Move m, std::int32_t before) {
-    search_state.minor_placement_now = before + minor_placement_change<C>(after, m);
+// The terms that the searches hand to make: their sum is minor_placement,
+// and the make returns the move's change of it.
+struct MinorValues {
+    static constexpr bool kept = true;
+    static std::int32_t of(unsigned colour, unsigned piece, unsigned square) {
+        return eval_tables::minor_placement_signed[colour][piece][square];
+    }
+};
+
+// After a move was made; `before` is the value before the move, `change` what
+// the make with MinorValues returned.
+inline void track_minor_placement(const T_Bitboard& after, std::int32_t before, std::int32_t change) {
+    search_state.minor_placement_now = before + change;
     if constexpr (check_caches) check_minor_placement(after);
 }
 

@@ -88,11 +88,29 @@ std::string record_fault(const T_Bitboard& b) {
     return "";
 }
 
+// Values for every colour, piece type and square, all different enough that
+// a term taken from the wrong square, piece or colour shows in the sum.
+struct TestValues {
+    static constexpr bool kept = true;
+    static std::int32_t of(unsigned colour, unsigned piece, unsigned square) {
+        return std::int32_t(((colour * 8 + piece) * 64 + square) * 37 % 251) - 125;
+    }
+};
+
+std::int32_t test_value_sum(const T_Bitboard& b) {
+    std::int32_t sum = 0;
+    for (unsigned s = 0; s < 64; ++s) {
+        if (b.white_name_from_coord[s]) sum += TestValues::of(1, b.white_name_from_coord[s], s);
+        if (b.black_name_from_coord[s]) sum += TestValues::of(0, b.black_name_from_coord[s], s);
+    }
+    return sum;
+}
+
 // ---------------------------------------------------------------------------
 // Every pseudo-legal move of every position of a tree: the make leaves a
 // consistent record and the key untouched, the keyed make leaves the same
-// record with the key computed from scratch, and the unmake restores the
-// record exactly.
+// record with the key computed from scratch, both return the change of a
+// sum of square values, and the unmake restores the record exactly.
 
 struct TreeResult {
     std::string fault;
@@ -122,8 +140,16 @@ template <Colour C> void walk(T_Bitboard& board, int depth, std::string& path, T
         // of the position after the move.
         T_Bitboard keyed = before;
         T_undo keyed_undo;
-        make_move_keyed<C>(i, keyed_undo, list.moves, keyed);
+        const std::int32_t change = make_move_keyed<C, TestValues>(i, keyed_undo, list.moves, keyed);
         if (std::memcmp(&keyed_undo, &undo, sizeof undo) != 0) return fail("the keyed make saved other bytes");
+        // Both makes, handed a table of square values, return the change of
+        // their sum over the board.
+        if (change != test_value_sum(keyed) - test_value_sum(before))
+            return fail("the change of the square values is not that of their sum");
+        T_Bitboard plain = before;
+        T_undo plain_undo;
+        if (make_move<C, TestValues>(i, plain_undo, list.moves, plain) != change)
+            return fail("the makes disagree on the change of the square values");
         T_Bitboard fresh = board;
         compute_hash_key(fresh);
         if (keyed.hash_key != fresh.hash_key) return fail("incremental key differs from the full key");
