@@ -83,7 +83,9 @@ inline void add_capture(unsigned piece, unsigned from, unsigned to, std::uint8_t
                         T_move_list& list) {
     const unsigned v = Side<C>::enemy_names(board)[to];
     list.sort_values[count] = std::int32_t(10 * v) - std::int32_t(piece);
-    list.moves[count] = make_move_word(piece, CAPTURE, from, to, v);
+    // The part that depends on the piece alone first: a generator's loop
+    // over one piece's targets keeps it in a register.
+    list.moves[count] = make_move_word(piece, CAPTURE, from, 0, 0) | to << 18 | v;
     ++count;
 }
 

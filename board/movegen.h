@@ -13,54 +13,36 @@
 
 namespace movegen_detail {
 
-// The capture of the piece on s onto `to`, written as add_capture writes it;
-// `n` counts the list's entries.
-template <Colour C>
-inline void put_capture(unsigned piece, unsigned s, unsigned to, unsigned& n, const T_Bitboard& board,
-                        T_move_list& list) {
-    const unsigned v = Side<C>::enemy_names(board)[to];
-    list.sort_values[n] = std::int32_t(10 * v) - std::int32_t(piece);
-    list.moves[n] = make_move_word(piece, CAPTURE, s, 0, 0) | to << 18 | v;
-    ++n;
-}
 // The captures of the piece on s onto every square of `targets`, ascending.
 template <Colour C>
-inline void put_captures(unsigned piece, unsigned s, Bitboard targets, unsigned& n, const T_Bitboard& board,
+inline void put_captures(unsigned piece, unsigned s, Bitboard targets, std::uint8_t& n, const T_Bitboard& board,
                          T_move_list& list) {
-    for (; targets; targets &= targets - 1) put_capture<C>(piece, s, bit_scan_forward(targets), n, board, list);
+    for (; targets; targets &= targets - 1) add_capture<C>(piece, s, bit_scan_forward(targets), n, board, list);
 }
 
 // The slider's capture along ray R, if any: `targets` holds its reachable
 // enemy pieces, at most one a ray.
 template <Colour C, Ray R>
-inline void ray_capture(unsigned piece, unsigned s, Bitboard targets, unsigned& n, const T_Bitboard& board,
+inline void ray_capture(unsigned piece, unsigned s, Bitboard targets, std::uint8_t& n, const T_Bitboard& board,
                         T_move_list& list) {
     const Bitboard t = targets & RayInfo<R>::table[s];
-    if (t) put_capture<C>(piece, s, bit_scan_forward(t), n, board, list);
+    if (t) add_capture<C>(piece, s, bit_scan_forward(t), n, board, list);
 }
 
 // A slider's captures along rays R1 to R4 in that order; `targets` holds its
 // reachable enemy pieces on those rays, at most one a ray. A lone target
 // (the common case) needs no ray.
 template <Colour C, Ray R1, Ray R2, Ray R3, Ray R4>
-inline void slider_captures(unsigned piece, unsigned s, Bitboard targets, unsigned& n, const T_Bitboard& board,
+inline void slider_captures(unsigned piece, unsigned s, Bitboard targets, std::uint8_t& n, const T_Bitboard& board,
                             T_move_list& list) {
     if (!(targets & (targets - 1))) {
-        put_capture<C>(piece, s, bit_scan_forward(targets), n, board, list);
+        add_capture<C>(piece, s, bit_scan_forward(targets), n, board, list);
         return;
     }
     ray_capture<C, R1>(piece, s, targets, n, board, list);
     ray_capture<C, R2>(piece, s, targets, n, board, list);
     ray_capture<C, R3>(piece, s, targets, n, board, list);
     ray_capture<C, R4>(piece, s, targets, n, board, list);
-}
-
-// A move of another kind, written as add_move writes it.
-inline void put_move(unsigned piece, unsigned kind, unsigned from, unsigned to, unsigned captured, unsigned& n,
-                     T_move_list& list) {
-    list.sort_values[n] = std::int32_t(kind);
-    list.moves[n] = make_move_word(piece, kind, from, to, captured);
-    ++n;
 }
 
 // The slider's quiet moves along ray R, ascending; `to` holds its reachable
@@ -104,7 +86,7 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     const Bitboard enemy = S::enemy_all(board);
     const std::uint8_t* enemy_names = S::enemy_names(board);
     const auto& pawn_attacks = pawn_attacks_of<C>;
-    unsigned n = 0;
+    std::uint8_t n = 0;
 
     // Only pawns that can capture, promote or take en passant produce anything.
     Bitboard pawns = own[PAWN] & (S::pawn_capture_sources(enemy) | S::promotion_rank);
@@ -115,18 +97,18 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
         if (square_bit[p] & S::promotion_rank) {
             const unsigned ahead = unsigned(int(p) + S::push);
             if (!(board.all_piece & square_bit[ahead])) {
-                put_move(PAWN, PROMOTE_QUEEN, p, ahead, 0, n, list);
-                put_move(PAWN, PROMOTE_ROOK, p, ahead, 0, n, list);
-                put_move(PAWN, PROMOTE_BISHOP, p, ahead, 0, n, list);
-                put_move(PAWN, PROMOTE_KNIGHT, p, ahead, 0, n, list);
+                add_move(PAWN, PROMOTE_QUEEN, p, ahead, 0, n, list);
+                add_move(PAWN, PROMOTE_ROOK, p, ahead, 0, n, list);
+                add_move(PAWN, PROMOTE_BISHOP, p, ahead, 0, n, list);
+                add_move(PAWN, PROMOTE_KNIGHT, p, ahead, 0, n, list);
             }
             for (; targets; targets &= targets - 1) {
                 const unsigned t = bit_scan_forward(targets);
                 const unsigned v = enemy_names[t];
-                put_move(PAWN, CAPTURE_PROMOTE_QUEEN, p, t, v, n, list);
-                put_move(PAWN, CAPTURE_PROMOTE_ROOK, p, t, v, n, list);
-                put_move(PAWN, CAPTURE_PROMOTE_BISHOP, p, t, v, n, list);
-                put_move(PAWN, CAPTURE_PROMOTE_KNIGHT, p, t, v, n, list);
+                add_move(PAWN, CAPTURE_PROMOTE_QUEEN, p, t, v, n, list);
+                add_move(PAWN, CAPTURE_PROMOTE_ROOK, p, t, v, n, list);
+                add_move(PAWN, CAPTURE_PROMOTE_BISHOP, p, t, v, n, list);
+                add_move(PAWN, CAPTURE_PROMOTE_KNIGHT, p, t, v, n, list);
             }
         } else {
             put_captures<C>(PAWN, p, targets, n, board, list);
@@ -136,7 +118,7 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
             // The target is a diagonal step ahead of the pawn: exactly one of
             // its two capture squares.
             if (e < 64 && (pawn_attacks[p] & square_bit[e]))
-                put_move(PAWN, EN_PASSANT, p, e, enemy_names[unsigned(int(e) - S::push)], n, list);
+                add_move(PAWN, EN_PASSANT, p, e, enemy_names[unsigned(int(e) - S::push)], n, list);
         }
     }
     for (Bitboard b = own[KNIGHT]; b; b &= b - 1) {
@@ -173,8 +155,8 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
         const unsigned k = bit_scan_forward(own[KING]);
         put_captures<C>(KING, k, king_attacks[k] & enemy, n, board, list);
     }
-    list.capture_count = std::uint8_t(n);
-    list.move_count = std::uint8_t(n);
+    list.capture_count = n;
+    list.move_count = n;
 }
 
 template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_list& list) {
