@@ -54,13 +54,6 @@ template <Colour C> inline void fill_pawn_terms(Bitboard own_pawns, Bitboard ene
     _mm_storel_epi64(reinterpret_cast<__m128i*>(terms), sum);
 }
 
-// Which placement table colour C's pawns use: the end-game one while the
-// opponent's material is at most the threshold, otherwise the one for
-// where its king stands.
-template <Colour C> inline unsigned pawn_table_choice(unsigned king_square, std::uint16_t enemy_material) {
-    return enemy_material <= middle_game_threshold ? unsigned(PAWNS_END) : EvalSide<C>::pawn_choice[king_square];
-}
-
 // The slot for a pair of pawn sets: 32-bit multiplies on the four halves
 // (as cheap in the 32-bit build as in the 64-bit one), the top bits kept.
 inline unsigned pawn_slot(Bitboard white_pawns, Bitboard black_pawns) {
@@ -80,23 +73,17 @@ template <Colour C> inline std::int32_t minor_piece_terms(const T_Bitboard& boar
 
 }  // namespace
 
-void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::uint16_t black_material,
-                   std::int32_t& score, std::uint8_t& white_king, std::uint8_t& black_king) {
-    white_king = black_king = 0;
-    score += king_terms<Colour::white>(board, black_material, white_king);
-    score -= king_terms<Colour::black>(board, white_material, black_king);
-}
-
 namespace {
 alignas(64) T_pawn_entry pawn_table[1u << pawn_table_bits];
 
 // Out of line: one call in twenty or so, and kept out of the evaluation's
 // registers.
-[[gnu::noinline]] void fill_pawn_entry(T_pawn_entry& e, Bitboard white_pawns, Bitboard black_pawns) {
+[[gnu::noinline]] const T_pawn_entry& fill_pawn_entry(T_pawn_entry& e, Bitboard white_pawns, Bitboard black_pawns) {
     e.white_pawns = white_pawns;
     e.black_pawns = black_pawns;
     fill_pawn_terms<Colour::white>(white_pawns, black_pawns, e.white);
     fill_pawn_terms<Colour::black>(black_pawns, white_pawns, e.black);
+    return e;
 }
 
 // The check build's test of a hit: the entry's terms computed afresh.
@@ -114,18 +101,12 @@ alignas(64) T_pawn_entry pawn_table[1u << pawn_table_bits];
 
 const T_pawn_entry& pawn_entry(Bitboard white_pawns, Bitboard black_pawns) {
     T_pawn_entry& e = pawn_table[pawn_slot(white_pawns, black_pawns)];
+    // The refill hands the entry back: nothing the caller needs stays in
+    // registers across it.
     if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) [[unlikely]]
-        fill_pawn_entry(e, white_pawns, black_pawns);
-    else if constexpr (check_caches)
-        check_pawn_entry(e);
+        return fill_pawn_entry(e, white_pawns, black_pawns);
+    if constexpr (check_caches) check_pawn_entry(e);
     return e;
-}
-
-void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8_t black_king,
-                    std::uint16_t white_material, std::uint16_t black_material, std::int32_t& score) {
-    const T_pawn_entry& e = pawn_entry(board.white_piece[PAWN], board.black_piece[PAWN]);
-    score += e.white[pawn_table_choice<Colour::white>(white_king, black_material)];
-    score -= e.black[pawn_table_choice<Colour::black>(black_king, white_material)];
 }
 
 namespace {
@@ -142,13 +123,14 @@ std::int32_t minor_placement(const T_Bitboard& board) {
 
 std::int32_t evaluate(const T_Bitboard& board) { return evaluate_with_minors(board, minor_placement(board)); }
 
-std::int32_t evaluate_with_minors(const T_Bitboard& board, std::int32_t minors) {
-    std::int32_t score = minors;
-    std::uint8_t white_king = 0, black_king = 0;
-    const std::uint16_t white_material = board.value_white_material;
-    const std::uint16_t black_material = board.value_black_material;
-    evaluate_king(board, white_material, black_material, score, white_king, black_king);
-    evaluate_pawns(board, white_king, black_king, white_material, black_material, score);
+std::int32_t evaluate_without_minors(const T_Bitboard& board) {
+    // The pawn entry first, so that a refill comes before anything else is
+    // held in registers.
+    const T_pawn_entry& pawns = pawn_entry(board.white_piece[PAWN], board.black_piece[PAWN]);
+    const KingEntry& white_king = king_entry<Colour::white>(board, board.value_black_material);
+    const KingEntry& black_king = king_entry<Colour::black>(board, board.value_white_material);
+    std::int32_t score = pawns.white[white_king.pawn_lane] - pawns.black[black_king.pawn_lane];
+    score += king_score<Colour::white>(board, white_king) - king_score<Colour::black>(board, black_king);
     rook_terms(board, score);
     return score;
 }

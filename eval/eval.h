@@ -90,29 +90,37 @@ inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned
     return std::uint8_t(rooks_file_mobility(occupied, own, 0, square_bit[s], 0).white);
 }
 
-// The king terms of colour C, from C's own point of view, with the enemy's
-// material choosing the phase; writes the king's square (0 for a missing
-// king) for the pawn stage. In the end game the end-game table alone. In
-// the middle game the middle-game table, less the corner-rook penalty, less
-// the shelter: SHELTER_HOLE_PENALTY for each of the three squares ahead of
-// the king that does not hold a pawn of C (0, 20, 40 or 60). The squares
-// come from plain arithmetic (k+7, k+8, k+9 for White; k-7, k-8, k-9 for
-// Black); only the corner diagonals (a1/h1, h8/a8) are skipped, so a king on
-// the a- or h-file elsewhere reads a square on the far side of the board. A
-// square off the board (a king on its far rank) counts as one without a
-// pawn. The table with every square's shelter counted as missing
-// (king_middle_bare) is added to the pawns present.
-template <Colour C>
-inline std::int32_t king_terms(const T_Bitboard& board, std::uint16_t enemy_material, std::uint8_t& king_square) {
+// The king entry of colour C (eval_tables.h) for its king square and the
+// game phase that the enemy's material chooses; entry 64 for a missing king.
+template <Colour C> inline const KingEntry& king_entry(const T_Bitboard& board, std::uint16_t enemy_material) {
+    const Bitboard king = Side<C>::own_pieces(board)[KING];
+    const unsigned k = king ? bit_scan_forward(king) : 64u;
+    return EvalSide<C>::king_entries[enemy_material > middle_game_threshold][k];
+}
+
+// The king terms of colour C from its entry, from C's own point of view. In
+// the end game the end-game table alone. In the middle game the middle-game
+// table, less the corner-rook penalty, less the shelter:
+// SHELTER_HOLE_PENALTY for each of the three squares ahead of the king that
+// does not hold a pawn of C (0, 20, 40 or 60). The squares come from plain
+// arithmetic (k+7, k+8, k+9 for White; k-7, k-8, k-9 for Black); only the
+// corner diagonals (a1/h1, h8/a8) are skipped, so a king on the a- or h-file
+// elsewhere reads a square on the far side of the board. A square off the
+// board (a king on its far rank) counts as one without a pawn.
+template <Colour C> inline std::int32_t king_score(const T_Bitboard& board, const KingEntry& e) {
     using E = EvalSide<C>;
     const Bitboard* own = Side<C>::own_pieces(board);
-    if (!own[KING]) return 0;
-    const unsigned k = bit_scan_forward(own[KING]);
-    king_square = std::uint8_t(k);
-    if (enemy_material <= middle_game_threshold) return E::king_square_end[k];
-    const int shelter_pawns = bit_count(own[PAWN] & E::shelter.squares[k]);
-    const int corner_rook = (E::home_rank(own[ROOK]) & E::corner_rooks[k]) ? CORNER_ROOK_PENALTY : 0;
-    return E::king_middle_bare[k] + SHELTER_HOLE_PENALTY * shelter_pawns - corner_rook;
+    const int corner_rook = (E::home_rank(own[ROOK]) & e.corner_files) ? CORNER_ROOK_PENALTY : 0;
+    return e.base + SHELTER_HOLE_PENALTY * bit_count(own[PAWN] & e.shelter) - corner_rook;
+}
+
+// The king terms of colour C with the enemy's material choosing the phase;
+// writes the king's square (0 for a missing king).
+template <Colour C>
+inline std::int32_t king_terms(const T_Bitboard& board, std::uint16_t enemy_material, std::uint8_t& king_square) {
+    const Bitboard king = Side<C>::own_pieces(board)[KING];
+    king_square = std::uint8_t(king ? bit_scan_forward(king) : 0u);
+    return king_score<C>(board, king_entry<C>(board, enemy_material));
 }
 
 // The pawn table: a cache of the pawn terms, which depend on the two pawn
@@ -143,16 +151,6 @@ static_assert(sizeof(T_pawn_entry) == 32, "two entries to a cache line");
 // The entry of the two pawn sets, filled first if the slot held other sets.
 const T_pawn_entry& pawn_entry(Bitboard white_pawns, Bitboard black_pawns);
 
-// The king terms: table entry, corner-rook penalty and shelter. Writes the
-// two king squares (0 for a missing king) for the pawn stage.
-void evaluate_king(const T_Bitboard& board, std::uint16_t white_material, std::uint16_t black_material,
-                   std::int32_t& score, std::uint8_t& white_king, std::uint8_t& black_king);
-
-// The pawn terms: placement table, free files ahead, passed bonus, and one
-// doubled-pawn penalty per file.
-void evaluate_pawns(const T_Bitboard& board, std::uint8_t white_king, std::uint8_t black_king,
-                    std::uint16_t white_material, std::uint16_t black_material, std::int32_t& score);
-
 // The king terms, the pawn terms, rook file mobility and the bishop and
 // knight placement (queens have no term) on one running score. Reads the
 // board (material counters as they stand) and changes nothing.
@@ -162,9 +160,15 @@ std::int32_t evaluate(const T_Bitboard& board);
 // the evaluation that a move changes in at most three places.
 std::int32_t minor_placement(const T_Bitboard& board);
 
+// evaluate() less the knight and bishop placement: the king terms, the pawn
+// terms and rook file mobility.
+std::int32_t evaluate_without_minors(const T_Bitboard& board);
+
 // evaluate() with the knight and bishop placement given instead of summed
 // over the board: the searches keep that sum move by move.
-std::int32_t evaluate_with_minors(const T_Bitboard& board, std::int32_t minors);
+inline std::int32_t evaluate_with_minors(const T_Bitboard& board, std::int32_t minors) {
+    return minors + evaluate_without_minors(board);
+}
 
 // How a move of colour C changes minor_placement, from the board after the
 // move and the move word: the piece leaves its from-square, the piece now on

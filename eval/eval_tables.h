@@ -279,6 +279,38 @@ constexpr std::array<std::uint8_t, 64> pawn_choices(Bitboard queen_side, Bitboar
     return t;
 }
 
+// What the king terms and the choice of pawn placement table read for one
+// king square in one game phase: the shelter squares, the king's table
+// entry less SHELTER_HOLE_PENALTY for each counted shelter square (each
+// shelter pawn present gives it back), the home-rank files where a rook costs
+// CORNER_ROOK_PENALTY, and the pawn placement table. In the end game the
+// end-game table alone and the end-game pawn table. Entry 64 stands for a
+// missing king: no king terms, and the pawn table that square 0 (a1) picks,
+// as the king stage hands square 0 on for a missing king.
+struct alignas(16) KingEntry {
+    Bitboard shelter;
+    std::int16_t base;
+    std::uint8_t corner_files;
+    std::uint8_t pawn_lane;  // a PawnTableChoice
+};
+static_assert(sizeof(KingEntry) == 16, "an entry never straddles two cache lines");
+
+// [phase][king square]: phase 0 the end game, 1 the middle game.
+using KingEntries = std::array<std::array<KingEntry, 65>, 2>;
+
+constexpr KingEntries king_entries(const eval_tables::Byte& end, const std::array<std::int16_t, 64>& middle_bare,
+                                   const ShelterTable& shelter, const std::array<std::uint8_t, 64>& corner,
+                                   const std::array<std::uint8_t, 64>& pawn_choice) {
+    KingEntries t{};
+    for (int k = 0; k < 64; ++k) {
+        t[0][k] = {0, end[k], 0, PAWNS_END};
+        t[1][k] = {shelter.squares[k], middle_bare[k], corner[k], pawn_choice[k]};
+    }
+    t[0][64] = {0, 0, 0, PAWNS_END};
+    t[1][64] = {0, 0, 0, pawn_choice[0]};
+    return t;
+}
+
 // What each colour reads: its own tables and the squares where its king
 // and rooks stand on its first rank. The shelter squares are the three
 // squares ahead of the king (diagonal left, straight, diagonal right seen
@@ -309,6 +341,8 @@ template <> struct EvalSide<Colour::white> {
     static constexpr int shelter_skip[3] = {A1, -1, H1};
     static constexpr ShelterTable shelter = shelter_table(shelter_delta, shelter_skip);
     static constexpr auto king_middle_bare = ::king_middle_bare(king_square_middle, shelter);
+    static constexpr KingEntries king_entries = ::king_entries(king_square_end, king_middle_bare, shelter, corner_rooks,
+                                                               pawn_choice);
 
     // Squares with an enemy pawn somewhere ahead of them on their file.
     static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
@@ -342,6 +376,8 @@ template <> struct EvalSide<Colour::black> {
     static constexpr int shelter_skip[3] = {H8, -1, A8};
     static constexpr ShelterTable shelter = shelter_table(shelter_delta, shelter_skip);
     static constexpr auto king_middle_bare = ::king_middle_bare(king_square_middle, shelter);
+    static constexpr KingEntries king_entries = ::king_entries(king_square_end, king_middle_bare, shelter, corner_rooks,
+                                                               pawn_choice);
 
     static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
         Bitboard x = enemy_pawns << 8;
