@@ -54,12 +54,21 @@ template <Colour C> inline void fill_pawn_terms(Bitboard own_pawns, Bitboard ene
     _mm_storel_epi64(reinterpret_cast<__m128i*>(terms), sum);
 }
 
-// The slot for a pair of pawn sets: 32-bit multiplies on the four halves
-// (as cheap in the 32-bit build as in the 64-bit one), the top bits kept.
+// The slot for a pair of pawn sets, the top bits of a multiplicative hash:
+// two 64-bit multiplies in the 64-bit build, four 32-bit ones on the halves
+// in the 32-bit build (where a 64-bit product takes three). The slot only
+// decides where an entry lives, never what it answers, so the two builds
+// may place their entries apart.
 inline unsigned pawn_slot(Bitboard white_pawns, Bitboard black_pawns) {
-    const std::uint32_t h = std::uint32_t(white_pawns) * 0x9E3779B1u + std::uint32_t(white_pawns >> 32) * 0x85EBCA77u +
-                            std::uint32_t(black_pawns) * 0xC2B2AE3Du + std::uint32_t(black_pawns >> 32) * 0x27D4EB2Fu;
-    return h >> (32 - pawn_table_bits);
+    if constexpr (sizeof(void*) == 4) {
+        const std::uint32_t h =
+            std::uint32_t(white_pawns) * 0x9E3779B1u + std::uint32_t(white_pawns >> 32) * 0x85EBCA77u +
+            std::uint32_t(black_pawns) * 0xC2B2AE3Du + std::uint32_t(black_pawns >> 32) * 0x27D4EB2Fu;
+        return h >> (32 - pawn_table_bits);
+    } else {
+        const std::uint64_t h = white_pawns * 0x9E3779B97F4A7C15ull + black_pawns * 0xC2B2AE3D27D4EB4Full;
+        return unsigned(h >> (64 - pawn_table_bits));
+    }
 }
 
 template <Colour C> inline std::int32_t minor_piece_terms(const T_Bitboard& board) {
