@@ -7,27 +7,23 @@ namespace {
 // Each colour's terms, from that colour's own point of view (positive is
 // good for C); the callers add White's and subtract Black's.
 
-// Files holding more than one pawn of the set, one bit per file (rank 1).
-inline unsigned doubled_files(Bitboard pawns) {
-    Bitboard behind = pawns >> 8;  // squares below another pawn of the set, smeared down
-    behind |= behind >> 8;
-    behind |= behind >> 16;
-    behind |= behind >> 32;
-    Bitboard files = pawns & behind;
-    files |= files >> 32;
-    files |= files >> 16;
-    files |= files >> 8;
-    return unsigned(files & 0xFF);
+// The files holding a pawn of the set, one bit per file (rank 1).
+inline unsigned files_of(Bitboard pawns) {
+    pawns |= pawns >> 32;
+    pawns |= pawns >> 16;
+    pawns |= pawns >> 8;
+    return unsigned(pawns & 0xFF);
 }
 
 // The pawn structure of colour C (the free-file bonuses: FREE_FILE_BONUS
 // for a pawn with no enemy pawn ahead on its file, and again for each
-// neighbouring file likewise free ahead; the passed-pawn bonus; a pawn with an enemy pawn
-// ahead on its own file gets none of these), less its doubled-pawn
-// penalties. Depends on the two pawn sets alone.
-template <Colour C> inline std::int32_t pawn_structure(Bitboard own_pawns, Bitboard enemy_pawns) {
+// neighbouring file likewise free ahead; the passed-pawn bonus; a pawn with
+// an enemy pawn ahead on its own file gets none of these), less its
+// doubled-pawn penalties. `blocked` holds the squares with an enemy pawn
+// ahead on their file; `stacked` the pawns of C with another pawn of C
+// behind them on their file, which make their file a doubled one.
+template <Colour C> inline std::int32_t pawn_structure(Bitboard own_pawns, Bitboard blocked, Bitboard stacked) {
     using E = EvalSide<C>;
-    const Bitboard blocked = E::behind_enemy_pawns(enemy_pawns);
     const Bitboard free = own_pawns & ~blocked;
     // A neighbour file is free ahead of s when s+1 (s-1) is not blocked.
     const Bitboard right_free = free & ~FILE_H & ~(blocked >> 1);
@@ -36,19 +32,23 @@ template <Colour C> inline std::int32_t pawn_structure(Bitboard own_pawns, Bitbo
     // Passed: free ahead on its own file and on every neighbouring file.
     for (Bitboard b = free & (right_free | FILE_H) & (left_free | FILE_A); b; b &= b - 1)
         t += E::passed_pawn[bit_scan_forward(b)];
-    return t - DOUBLED_PAWN_PENALTY * std::popcount(doubled_files(own_pawns));
+    if (stacked) [[unlikely]]
+        t -= DOUBLED_PAWN_PENALTY * std::popcount(files_of(stacked));
+    return t;
 }
 
 // Colour C's pawn terms under each of its four placement tables, summed in
 // four 16-bit lanes at once (the terms are 16-bit, so lane sums that wrap
-// give the same terms); pawns stand on ranks 2 to 7.
-template <Colour C> inline void fill_pawn_terms(Bitboard own_pawns, Bitboard enemy_pawns,
-                                                std::int16_t (&terms)[pawn_table_choices]) {
+// give the same terms); pawns stand on ranks 2 to 7, whose bytes `ranks`
+// holds (the set in memory, byte r rank r + 1).
+template <Colour C>
+inline void fill_pawn_terms(const std::uint8_t* ranks, std::int32_t structure,
+                            std::int16_t (&terms)[pawn_table_choices]) {
     using E = EvalSide<C>;
     static_assert(pawn_table_choices * sizeof(std::int16_t) == sizeof(std::uint64_t));
-    __m128i sum = _mm_set1_epi16(std::int16_t(pawn_structure<C>(own_pawns, enemy_pawns)));
+    __m128i sum = _mm_set1_epi16(std::int16_t(structure));
     for (unsigned r = 1; r < 7; ++r) {
-        const std::uint64_t* lanes = &E::pawn_sums[r][(own_pawns >> (8 * r)) & 0xFF];
+        const std::uint64_t* lanes = &E::pawn_sums[E::pawn_sums_row(r)][ranks[r]];
         sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes)));
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(terms), sum);
@@ -85,13 +85,26 @@ template <Colour C> inline std::int32_t minor_piece_terms(const T_Bitboard& boar
 namespace {
 alignas(64) T_pawn_entry pawn_table[1u << pawn_table_bits];
 
-// Out of line: one call in twenty or so, and kept out of the evaluation's
-// registers.
-[[gnu::noinline]] const T_pawn_entry& fill_pawn_entry(T_pawn_entry& e, Bitboard white_pawns, Bitboard black_pawns) {
+// Out of line (one call in five to fifteen) and opaque to its caller, which
+// then keeps nothing in registers across it and reads the board afresh. The
+// sets come by reference: their rank bytes are read from memory (x86 keeps
+// rank 1 first), one load each.
+[[gnu::noipa]] const T_pawn_entry& fill_pawn_entry(T_pawn_entry& e, const Bitboard& white_set,
+                                                      const Bitboard& black_set) {
+    const Bitboard white_pawns = white_set, black_pawns = black_set;
     e.white_pawns = white_pawns;
     e.black_pawns = black_pawns;
-    fill_pawn_terms<Colour::white>(white_pawns, black_pawns, e.white);
-    fill_pawn_terms<Colour::black>(black_pawns, white_pawns, e.black);
+    // Each colour's blocked squares lie beyond the other colour's pawns as
+    // the other colour sees them, so a pawn of the other colour standing on
+    // one has a pawn of its own colour behind it.
+    const Bitboard white_blocked = EvalSide<Colour::white>::behind_enemy_pawns(black_pawns);
+    const Bitboard black_blocked = EvalSide<Colour::black>::behind_enemy_pawns(white_pawns);
+    const std::int32_t white_structure =
+        pawn_structure<Colour::white>(white_pawns, white_blocked, white_pawns & black_blocked);
+    const std::int32_t black_structure =
+        pawn_structure<Colour::black>(black_pawns, black_blocked, black_pawns & white_blocked);
+    fill_pawn_terms<Colour::white>(reinterpret_cast<const std::uint8_t*>(&white_set), white_structure, e.white);
+    fill_pawn_terms<Colour::black>(reinterpret_cast<const std::uint8_t*>(&black_set), black_structure, e.black);
     return e;
 }
 
@@ -108,7 +121,7 @@ alignas(64) T_pawn_entry pawn_table[1u << pawn_table_bits];
 
 }  // namespace
 
-const T_pawn_entry& pawn_entry(Bitboard white_pawns, Bitboard black_pawns) {
+const T_pawn_entry& pawn_entry(const Bitboard& white_pawns, const Bitboard& black_pawns) {
     T_pawn_entry& e = pawn_table[pawn_slot(white_pawns, black_pawns)];
     // The refill hands the entry back: nothing the caller needs stays in
     // registers across it.

@@ -149,7 +149,7 @@ struct T_pawn_entry {
 static_assert(sizeof(T_pawn_entry) == 32, "two entries to a cache line");
 
 // The entry of the two pawn sets, filled first if the slot held other sets.
-const T_pawn_entry& pawn_entry(Bitboard white_pawns, Bitboard black_pawns);
+const T_pawn_entry& pawn_entry(const Bitboard& white_pawns, const Bitboard& black_pawns);
 
 // The king terms, the pawn terms, rook file mobility and the bishop and
 // knight placement (queens have no term) on one running score. Reads the

@@ -207,6 +207,17 @@ inline constexpr PackedRankSums pawn_sums_white = packed_rank_sums(
 inline constexpr PackedRankSums pawn_sums_black = packed_rank_sums(
     pawn_sums_black_end, pawn_sums_black_queen_side, pawn_sums_black_king_side, pawn_sums_black_centre);
 
+// Black's tables are White's with the ranks flipped, so Black's rank r reads
+// White's rank 7 - r, and the evaluation needs only White's sums in the
+// processor's caches.
+constexpr bool black_sums_are_flipped_white_sums() {
+    for (int r = 0; r < 8; ++r)
+        for (int b = 0; b < 256; ++b)
+            if (pawn_sums_black[r][b] != pawn_sums_white[7 - r][b]) return false;
+    return true;
+}
+static_assert(black_sums_are_flipped_white_sums());
+
 // The knight and bishop placement of every piece type, with the sign of the
 // score it enters: [colour index][piece type][square], White's entries as
 // they stand and Black's negated; the other piece types hold 0.
@@ -323,6 +334,7 @@ template <> struct EvalSide<Colour::white> {
     static constexpr const auto& bishop_square = eval_tables::bishop_square_white;
     // All four tables, one lane each by PawnTableChoice.
     static constexpr const auto& pawn_sums = eval_tables::pawn_sums_white;
+    static constexpr unsigned pawn_sums_row(unsigned rank) { return rank; }
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_white;
     static constexpr const auto& king_square_end = eval_tables::king_square_white_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_white_middle;
@@ -357,8 +369,9 @@ template <> struct EvalSide<Colour::white> {
 template <> struct EvalSide<Colour::black> {
     static constexpr const auto& knight_square = eval_tables::knight_square_black;
     static constexpr const auto& bishop_square = eval_tables::bishop_square_black;
-    // All four tables, one lane each by PawnTableChoice.
-    static constexpr const auto& pawn_sums = eval_tables::pawn_sums_black;
+    // All four tables, one lane each by PawnTableChoice: White's sums, the ranks flipped.
+    static constexpr const auto& pawn_sums = eval_tables::pawn_sums_white;
+    static constexpr unsigned pawn_sums_row(unsigned rank) { return 7 - rank; }
     static constexpr const auto& passed_pawn = eval_tables::passed_pawn_black;
     static constexpr const auto& king_square_end = eval_tables::king_square_black_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_black_middle;
