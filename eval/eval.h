@@ -43,10 +43,13 @@ inline RookFileCounts rooks_file_mobility(Bitboard occupied, Bitboard white_own,
     // otherwise complement the two halves apart and store them, and the
     // vector load of the two stores waits for them to reach the cache.
     const __m128i empty = _mm_xor_si128(_mm_set1_epi64x(static_cast<long long>(occupied)), _mm_set1_epi32(-1));
+    // up2 (up4) holds the squares with 2 (4) empty squares from there down,
+    // down2 (down4) those with as many from there up: the same runs, named
+    // by their top or their bottom square.
     const __m128i up2 = _mm_and_si128(empty, _mm_slli_epi64(empty, 8));
     const __m128i up4 = _mm_and_si128(up2, _mm_slli_epi64(up2, 16));
-    const __m128i down2 = _mm_and_si128(empty, _mm_srli_epi64(empty, 8));
-    const __m128i down4 = _mm_and_si128(down2, _mm_srli_epi64(down2, 16));
+    const __m128i down2 = _mm_srli_epi64(up2, 8);
+    const __m128i down4 = _mm_srli_epi64(up4, 24);
     const __m128i rooks = _mm_set_epi64x(static_cast<long long>(black_rooks), static_cast<long long>(white_rooks));
     const __m128i own = _mm_set_epi64x(static_cast<long long>(black_own), static_cast<long long>(white_own));
 
