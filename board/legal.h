@@ -113,7 +113,9 @@ template <Colour C> inline unsigned count_legal_moves(const T_Bitboard& board) {
     for (Bitboard t = king_attacks[k] & ~own_all; t; t &= t - 1)
         count += !attacked_with<O>(bit_scan_forward(t), without_king, board);
 
-    const Bitboard rook_from_king = rook_reach(k, occ), bishop_from_king = bishop_reach(k, occ);
+    // No enemy slider on a line of the king: nothing to check or pin along it.
+    const Bitboard rook_from_king = rook_lines[k] & straight ? rook_reach(k, occ) : 0;
+    const Bitboard bishop_from_king = bishop_lines[k] & diagonal ? bishop_reach(k, occ) : 0;
     const Bitboard checkers = (pawn_attacks_of<C>[k] & enemy[PAWN]) | (knight_attacks[k] & enemy[KNIGHT]) |
                               (rook_from_king & straight) | (bishop_from_king & diagonal);
     if (checkers & (checkers - 1)) return count;
@@ -148,9 +150,15 @@ template <Colour C> inline unsigned count_legal_moves(const T_Bitboard& board) {
 
     const Bitboard pawns = own[PAWN] & unpinned;
     const Bitboard prey = enemy_all & target;
-    count += pawn_move_count<C>(pawn_steps<C>(pawns, ~occ) & target);
-    count += pawn_move_count<C>(shifted<S::push - 1>(pawns & off_west_edge) & prey);
-    count += pawn_move_count<C>(shifted<S::push + 1>(pawns & off_east_edge) & prey);
+    const Bitboard steps = pawn_steps<C>(pawns, ~occ) & target;
+    const Bitboard west = shifted<S::push - 1>(pawns & off_west_edge) & prey;
+    const Bitboard east = shifted<S::push + 1>(pawns & off_east_edge) & prey;
+    count += unsigned(bit_count(steps) + bit_count(west) + bit_count(east));
+    // A move onto the last rank is four promotions.
+    if (pawns & S::promotion_rank) {
+        const Bitboard last = S::last_rank;
+        count += 3u * unsigned(bit_count(steps & last) + bit_count(west & last) + bit_count(east & last));
+    }
 
     // En passant, pinned pawns included: tested with the squares as they
     // are after the capture.
