@@ -1,12 +1,14 @@
-// Walking the moves of a position, and counting move paths with it: every
-// pseudo-legal move is made, kept when the mover's king is not attacked, and
-// taken back; one ply above the leaves the legal moves are counted without
-// being made (board/legal.h).
+// Walking the moves of a position, and counting move paths. The walk makes
+// every pseudo-legal move, keeps it when the mover's king is not attacked,
+// and takes it back. The count tests only the moves whose squares leave the
+// king's safety open (board/checks.h), and one ply above the leaves counts
+// the legal moves without making them (board/legal.h).
 #pragma once
 
 #include <cstdint>
 
 #include "board/attacks.h"
+#include "board/checks.h"
 #include "board/legal.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -53,11 +55,25 @@ template <class Visit> inline void for_each_legal_move(T_Bitboard& board, Visit&
 
 template <Colour C> std::uint64_t perft(T_Bitboard& board, int depth) {
     if (depth == 1) return count_legal_moves<C>(board);
+    // Only the moves whose squares leave the king's safety open are tested
+    // after they are made; in check, those that cannot end it are not made.
+    // Whether a move checks the opponent is never asked: that half of the
+    // filter is built as for an attacked opponent, which leaves it open.
+    const bool in_check = king_attacked<C>(board) != 0;
+    CheckFilter<C> filter;
+    build_check_filter<C>(board, in_check, true, filter);
+    T_move_list list;
+    generate_captures<C>(board, list);
+    generate_quiet<C>(board, list);
+    T_undo undo;
     std::uint64_t total = 0;
-    for_each_move<C>(board, [&](const T_move_list&, std::uint8_t, const T_undo&, bool legal) {
-        if (legal) total += perft<Side<C>::them>(board, depth - 1);
-        return true;
-    });
+    for (std::uint8_t i = 0; i < list.move_count; ++i) {
+        const Move m = list.moves[i];
+        if (in_check && filter.cannot_evade(m)) continue;
+        make_move<C>(i, undo, list.moves, board);
+        if (!filter.may_expose(m) || king_attacked<C>(board) == 0) total += perft<Side<C>::them>(board, depth - 1);
+        unmake_move<C>(i, undo, list.moves, board);
+    }
     return total;
 }
 
