@@ -34,6 +34,7 @@ constexpr int NULL_REDUCTION = 4;    // the null-move child's limit is 4 lower
 constexpr int VERIFY_DEPTH = 6;      // verify null-move cut-offs from this remaining depth
 constexpr int VERIFY_REDUCTION = 5;
 constexpr int LMR_MIN_DEPTH = 3;
+constexpr int NO_LATE_MOVES = 256;   // a late-move index past every list
 
 // `Exact`: `in_check` is exactly whether the mover's king is attacked, and
 // the opponent's king is not attacked. A parent's tested move gives both; a
@@ -77,11 +78,12 @@ template <Colour C, bool PV> inline int horizon(T_Bitboard& board, int alpha, in
 
 // One move of a node, already made: the first move of a principal-variation
 // node gets the full window, later ones a zero window first; elsewhere late
-// quiet moves are tried one ply shallower first.
+// quiet moves (past index `late_move_start`) that give no check are tried
+// one ply shallower first.
 template <Colour C, bool PV>
-inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, std::uint8_t in_check,
-                       std::uint8_t null_move_done, std::uint8_t child_ply, std::uint8_t i, std::uint8_t child_limit,
-                       const T_move_list& list, std::uint8_t child_in_check, int late_move_start) {
+inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t null_move_done, std::uint8_t child_ply,
+                       std::uint8_t i, std::uint8_t child_limit, const T_move_list& list, std::uint8_t child_in_check,
+                       int late_move_start) {
     using W = Window<C>;
     constexpr Colour O = Side<C>::them;
     const int k = int(move_kind(list.moves[i]));
@@ -96,7 +98,7 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply,
         return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
     }
     int s = W::ahead(W::improving(alpha, beta), 1);
-    if (int(i) > late_move_start && !child_in_check && !in_check && int(child_limit) - int(ply) >= LMR_MIN_DEPTH) {
+    if (int(i) > late_move_start && !child_in_check) {
         s = node_search<O, false>(board, lo, hi, std::uint8_t(child_limit - 1), child_ply, k, child_in_check,
                                   null_move_done);
         if (search_state.stop_search) return 0;
@@ -223,7 +225,9 @@ template <Colour C, bool PV, bool Exact>
     const std::uint8_t child_ply = std::uint8_t(ply + 1);
     MovePicker<C> picker(board, hash_move_of(key), ply);
     const T_move_list& list = picker.list();
-    const int late_move_start = int(list.capture_count) + 2;
+    // No move is reduced in check or at a remaining depth below LMR_MIN_DEPTH.
+    const int late_move_start = in_check || int(depth_limit) - int(ply) < LMR_MIN_DEPTH ? NO_LATE_MOVES
+                                                                                        : int(list.capture_count) + 2;
 
     NodeBest<C> best;
     [[maybe_unused]] T_PV local;
@@ -253,12 +257,14 @@ template <Colour C, bool PV, bool Exact>
         if constexpr (PV) enter_current_line(i, ply, list);
         search_state.key_history[child_ply] = board.hash_key;
         std::uint8_t child_limit = depth_limit, child_in_check = 0;
-        if (checks.may_check(list.moves[i], board)) gives_check<C>(board, depth_limit, child_limit, child_in_check);
-        // A check extends the child past the horizon: it probes after all.
-        if (child_ply >= depth_limit && child_ply < child_limit) hash_prefetch(board.hash_key);
+        if (checks.may_check(list.moves[i], board)) {
+            gives_check<C>(board, depth_limit, child_limit, child_in_check);
+            // A check extends the child past the horizon: it probes after all.
+            if (child_in_check && child_ply == depth_limit) hash_prefetch(board.hash_key);
+        }
         track_minor_placement(board, minors, placed);
-        const int s = move_search<C, PV>(board, alpha, beta, ply, in_check, null_move_done, child_ply, i, child_limit,
-                                         list, child_in_check, late_move_start);
+        const int s = move_search<C, PV>(board, alpha, beta, null_move_done, child_ply, i, child_limit, list,
+                                         child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);
         restore_minor_placement(board, minors);
         board.hash_key = key;
