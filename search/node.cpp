@@ -45,7 +45,7 @@ constexpr int NO_LATE_MOVES = 256;   // a late-move index past every list
 // kinds are compiled apart, so that the others carry none of it.
 template <Colour C, bool PV, bool Exact = true>
 int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
-                int last_move_kind, std::uint8_t in_check, std::uint8_t null_move_done);
+                int last_move_kind, std::uint8_t in_check);
 
 // The key after passing the move.
 inline std::uint64_t null_move_key(const T_Bitboard& board) {
@@ -81,8 +81,8 @@ template <Colour C, bool PV> inline int horizon(T_Bitboard& board, int alpha, in
 // quiet moves (past index `late_move_start`) that give no check are tried
 // one ply shallower first.
 template <Colour C, bool PV>
-inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t null_move_done, std::uint8_t child_ply,
-                       std::uint8_t i, std::uint8_t child_limit, const T_move_list& list, std::uint8_t child_in_check,
+inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t child_ply, std::uint8_t i,
+                       std::uint8_t child_limit, const T_move_list& list, std::uint8_t child_in_check,
                        int late_move_start) {
     using W = Window<C>;
     constexpr Colour O = Side<C>::them;
@@ -91,28 +91,27 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t null
     W::zero_at_improving(W::improving(alpha, beta), lo, hi);
     if constexpr (PV) {
         if (i == 0)
-            return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
-        const int s = node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check, null_move_done);
+            return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check);
+        const int s = node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check);
         if (search_state.stop_search) return 0;
         if (!W::beyond(s, W::improving(alpha, beta))) return s;
-        return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check, null_move_done);
+        return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check);
     }
     int s = W::ahead(W::improving(alpha, beta), 1);
     if (int(i) > late_move_start && !child_in_check) {
-        s = node_search<O, false>(board, lo, hi, std::uint8_t(child_limit - 1), child_ply, k, child_in_check,
-                                  null_move_done);
+        s = node_search<O, false>(board, lo, hi, std::uint8_t(child_limit - 1), child_ply, k, child_in_check);
         if (search_state.stop_search) return 0;
     }
     if (!W::beyond(s, W::improving(alpha, beta))) return s;
-    return node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check, null_move_done);
+    return node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check);
 }
 
-// Whether the node may pass at all.
+// Whether the node may pass at all: never twice on one line.
 inline bool null_move_allowed(std::uint8_t depth_limit, std::uint8_t ply, int last_move_kind, std::uint8_t pv_node,
-                              std::uint8_t in_check, std::uint8_t null_move_done) {
+                              std::uint8_t in_check) {
     const int r = int(depth_limit) - int(ply);
-    return search_state.null_move_enabled && !null_move_done && depth_limit > NULL_MIN_LIMIT && r >= 2 && !pv_node &&
-           last_move_kind != CAPTURE && !in_check;
+    return search_state.null_move_enabled && !search_state.null_move_line && depth_limit > NULL_MIN_LIMIT && r >= 2 &&
+           !pv_node && last_move_kind != CAPTURE && !in_check;
 }
 
 // Passing the move: when even the opponent's reply at a much reduced depth
@@ -120,10 +119,10 @@ inline bool null_move_allowed(std::uint8_t depth_limit, std::uint8_t ply, int la
 // the bound, or no_score when the node must go on.
 template <Colour C, bool Exact>
 inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
-                     int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done,
-                     std::uint8_t child_ply, std::uint64_t key) {
+                     int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t child_ply,
+                     std::uint64_t key) {
     using W = Window<C>;
-    if (!null_move_allowed(depth_limit, ply, last_move_kind, pv_node, in_check, null_move_done)) return no_score;
+    if (!null_move_allowed(depth_limit, ply, last_move_kind, pv_node, in_check)) return no_score;
 
     const std::uint8_t ep_yes = board.taking_passage_yes, ep_x = board.taking_passage_x, ep_y = board.taking_passage_y;
     board.hash_key = null_move_key(board);
@@ -135,8 +134,10 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     const std::uint64_t saved_nodes = search_state.node_count;
     int lo, hi;
     W::zero_at_improving(W::improving(alpha, beta), lo, hi);
+    search_state.null_move_line = 1;
     const int s = node_search<Side<C>::them, false, Exact>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION),
-                                                           child_ply, last_move_kind, 0, 1);
+                                                           child_ply, last_move_kind, 0);
+    search_state.null_move_line = 0;
     search_state.node_count = saved_nodes;
     board.taking_passage_yes = ep_yes;
     board.taking_passage_x = ep_x;
@@ -149,8 +150,11 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     if (!W::reaches(s, cut)) return no_score;
     if (int(depth_limit) - int(ply) < VERIFY_DEPTH) return cut;
     W::zero_at_cut(cut, lo, hi);
+    // The verification passes no more than the child did.
+    search_state.null_move_line = 1;
     const int v = node_search<C, false, Exact>(board, lo, hi, std::uint8_t(depth_limit - VERIFY_REDUCTION), ply,
-                                               last_move_kind, 0, 1);
+                                               last_move_kind, 0);
+    search_state.null_move_line = 0;
     if (search_state.stop_search) return 0;
     return W::reaches(v, cut) ? cut : no_score;
 }
@@ -219,8 +223,7 @@ template <Colour C, bool PV>
 // key, which the board gets back after every move.
 template <Colour C, bool PV, bool Exact>
 [[gnu::always_inline]] inline int search_moves(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit,
-                                               std::uint8_t ply, std::uint8_t in_check, std::uint8_t null_move_done,
-                                               std::uint64_t key) {
+                                               std::uint8_t ply, std::uint8_t in_check, std::uint64_t key) {
     using W = Window<C>;
     const std::uint8_t child_ply = std::uint8_t(ply + 1);
     MovePicker<C> picker(board, hash_move_of(key), ply);
@@ -263,8 +266,8 @@ template <Colour C, bool PV, bool Exact>
             if (child_in_check && child_ply == depth_limit) hash_prefetch(board.hash_key);
         }
         track_minor_placement(board, minors, placed);
-        const int s = move_search<C, PV>(board, alpha, beta, null_move_done, child_ply, i, child_limit, list,
-                                         child_in_check, late_move_start);
+        const int s =
+            move_search<C, PV>(board, alpha, beta, child_ply, i, child_limit, list, child_in_check, late_move_start);
         unmake_move<C>(i, undo, list.moves, board);
         restore_minor_placement(board, minors);
         board.hash_key = key;
@@ -289,7 +292,7 @@ template <Colour C, bool PV, bool Exact>
 
 template <Colour C, bool PV, bool Exact>
 int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit, std::uint8_t ply,
-                int last_move_kind, std::uint8_t in_check, std::uint8_t null_move_done) {
+                int last_move_kind, std::uint8_t in_check) {
     // Limits, then the stop: a stopped search unwinds without reading or
     // storing anything.
     count_node_entry();
@@ -297,7 +300,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
     // A node that may pass fetches the entry of the position passed to
     // together with its own, when that position is searched above its horizon.
     if (int(depth_limit) - int(ply) > NULL_REDUCTION + 1 &&
-        null_move_allowed(depth_limit, ply, last_move_kind, PV, in_check, null_move_done))
+        null_move_allowed(depth_limit, ply, last_move_kind, PV, in_check))
         hash_prefetch(null_move_key(board));
 
     const int r = int(depth_limit) - int(ply);
@@ -330,13 +333,13 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 
     // Null move.
     {
-        const int s = null_move<C, Exact>(board, alpha, beta, depth_limit, ply, last_move_kind, PV, in_check,
-                                          null_move_done, child_ply, key);
+        const int s =
+            null_move<C, Exact>(board, alpha, beta, depth_limit, ply, last_move_kind, PV, in_check, child_ply, key);
         if (search_state.stop_search) return 0;
         if (s != no_score) return s;
     }
 
-    return search_moves<C, PV, Exact>(board, alpha, beta, depth_limit, ply, in_check, null_move_done, key);
+    return search_moves<C, PV, Exact>(board, alpha, beta, depth_limit, ply, in_check, key);
 }
 
 }  // namespace
@@ -346,15 +349,17 @@ int node_search_entry(T_Bitboard& board, int alpha, int beta, std::uint8_t depth
                       int last_move_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_move_done) {
     start_minor_placement(board);
     const bool exact = (in_check != 0) == (king_attacked<C>(board) != 0) && !king_attacked<Side<C>::them>(board);
+    const std::uint8_t outer_line = search_state.null_move_line;
+    search_state.null_move_line = null_move_done;
+    int s;
     if (pv_node)
-        return exact ? node_search<C, true, true>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
-                                                  null_move_done)
-                     : node_search<C, true, false>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
-                                                   null_move_done);
-    return exact ? node_search<C, false, true>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
-                                               null_move_done)
-                 : node_search<C, false, false>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check,
-                                                null_move_done);
+        s = exact ? node_search<C, true, true>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check)
+                  : node_search<C, true, false>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check);
+    else
+        s = exact ? node_search<C, false, true>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check)
+                  : node_search<C, false, false>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check);
+    search_state.null_move_line = outer_line;
+    return s;
 }
 
 template int node_search_entry<Colour::white>(T_Bitboard&, int, int, std::uint8_t, std::uint8_t, int, std::uint8_t,

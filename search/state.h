@@ -70,6 +70,7 @@ struct T_search_state {
     // the published principal variation (search/pv.h), the killers
     // (search/ordering.h).
     std::int32_t minor_placement_now = 0;
+    std::uint8_t null_move_line = 0;  // a null move lies on the line: no node below it passes
     std::uint64_t key_history[PLY_TABLE] = {};
     Move current_line[PLY_TABLE] = {};
     Move killer_1[PLY_TABLE] = {};
