@@ -31,12 +31,12 @@ template <Colour C> inline bool stands_pat(int s, int alpha, int beta) {
     return W::beyond(s, W::improving(alpha, beta)) && W::reaches(s, W::cut(alpha, beta));
 }
 
-// The search of one kind of node, from its stand-pat score s: only nodes on
-// the principal variation (PV) keep the current line and a line of their own.
+// The search of one kind of node, from its stand-pat score s, with which it
+// does not return at once (stands_pat): only nodes on the principal
+// variation (PV) keep the current line and a line of their own.
 template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, int s) {
     using S = Side<C>;
     using W = Window<C>;
-    if (stands_pat<C>(s, alpha, beta)) return s;
     bool improved = false;
     int& bound = W::improving(alpha, beta);
     if (W::beyond(s, bound)) {
@@ -106,8 +106,11 @@ template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int b
     return best;
 }
 
+// A node that stands pat returns before the call.
 template <Colour C, bool PV> inline int search(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
-    return search_from<C, PV>(board, alpha, beta, ply, stand_pat(board));
+    const int s = stand_pat(board);
+    if (stands_pat<C>(s, alpha, beta)) return s;
+    return search_from<C, PV>(board, alpha, beta, ply, s);
 }
 
 }  // namespace quiescence_detail
