@@ -172,15 +172,3 @@ std::int32_t evaluate_without_minors(const T_Bitboard& board);
 inline std::int32_t evaluate_with_minors(const T_Bitboard& board, std::int32_t minors) {
     return minors + evaluate_without_minors(board);
 }
-
-// How a move of colour C changes minor_placement, from the board after the
-// move and the move word: the piece leaves its from-square, the piece now on
-// the to-square (the promoted one after a promotion) arrives, and the
-// captured piece leaves. Pawns, rooks, queens and kings count nothing, so
-// castling and en passant change nothing.
-template <Colour C> inline std::int32_t minor_placement_change(const T_Bitboard& after, Move m) {
-    const auto& own = eval_tables::minor_placement_signed[Side<C>::index];
-    const auto& enemy = eval_tables::minor_placement_signed[Side<Side<C>::them>::index];
-    const unsigned from = move_from(m), to = move_to(m);
-    return own[Side<C>::own_names(after)[to]][to] - own[move_piece(m)][from] - enemy[move_captured(m)][to];
-}

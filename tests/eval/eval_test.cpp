@@ -9,6 +9,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "eval/eval.h"
+#include "search/placement.h"
 #include "support/board_support.h"
 #include "support/paths.h"
 #include "uci/position_cmd.h"
@@ -259,23 +260,27 @@ TEST(EvalProperty, MirrorNegatesScore) {
     RecordProperty("skipped", skipped);
 }
 
-// The searches keep the knight and bishop placement move by move: for every
-// pseudo-legal move (illegal ones too: the quiescence search makes those)
-// of the perft positions, their children and grandchildren, the change
-// reckoned from the board after the move and the move word equals the
-// difference of the sums computed from scratch. The positions hold
-// promotions to every piece, captures of minor pieces, castling and en
+// The searches keep the knight and bishop placement move by move, from the
+// change that the make returns: for every pseudo-legal move (illegal ones
+// too: the quiescence search makes those) of the perft positions, their
+// children and grandchildren, the value before the move plus that change
+// equals the sum computed from scratch on the board after it. The positions
+// hold promotions to every piece, captures of minor pieces, castling and en
 // passant.
 template <Colour C> void expect_placement_changes(T_Bitboard& board, const std::string& fen, int& failures) {
     const std::int32_t before = minor_placement(board);
-    for_each_move<C>(board, [&](const T_move_list& list, std::uint8_t i, const T_undo&, bool) {
-        const std::int32_t tracked = before + minor_placement_change<C>(board, list.moves[i]);
+    T_move_list list;
+    generate_captures<C>(board, list);
+    generate_quiet<C>(board, list);
+    T_undo undo;
+    for (std::uint8_t i = 0; i < list.move_count; ++i) {
+        const std::int32_t tracked = before + make_move<C, MinorValues>(i, undo, list.moves, board);
         const std::int32_t counted = minor_placement(board);
         if (tracked != counted && ++failures <= 10)
             ADD_FAILURE() << "move " << std::hex << list.moves[i] << std::dec << ": tracked " << tracked
                           << ", counted " << counted << ", from " << fen;
-        return true;
-    });
+        unmake_move<C>(i, undo, list.moves, board);
+    }
 }
 
 TEST(EvalProperty, PlacementChangesAddUp) {
