@@ -316,12 +316,12 @@ template <Colour C> inline unsigned king_attacked(const T_Bitboard& board) {
     return 0;
 }
 
-// Non-zero when a piece of colour `By` attacks square q (used for the
-// castling squares of the other side's back rank).
-template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitboard& board) {
+// Non-zero when a piece of colour `By` attacks square q with the squares of
+// `occ` occupied (the pieces of `By` are read from the board): the legal
+// count's king steps, with the king lifted.
+template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitboard& board, Bitboard occ) {
     using S = Side<By>;
     const Bitboard* own = S::own_pieces(board);
-    const Bitboard occ = board.all_piece;
     const Bitboard straight = own[ROOK] | own[QUEEN], diagonal = own[BISHOP] | own[QUEEN];
     if ((rook_lines[q] & straight) && (rook_reach(q, occ) & straight)) return ROOK;
     if ((bishop_lines[q] & diagonal) && (bishop_reach(q, occ) & diagonal)) return BISHOP;
@@ -330,4 +330,10 @@ template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitb
     const Bitboard pawn_from = pawn_attacks_of<S::them>[q];
     if (pawn_from & own[PAWN]) return PAWN;
     return 0;
+}
+
+// The same on the board as it stands (used for the castling squares of the
+// other side's back rank).
+template <Colour By> inline unsigned square_attacked_by(unsigned q, const T_Bitboard& board) {
+    return square_attacked_by<By>(q, board, board.all_piece);
 }

@@ -82,18 +82,6 @@ inline unsigned pinned_moves(const T_Bitboard& board, unsigned k, Bitboard from_
     return count;
 }
 
-// Whether a piece of colour `By` attacks square q when the board holds
-// `occupied` (the pieces of `By` are read from the board).
-template <Colour By> inline bool attacked_with(unsigned q, Bitboard occupied, const T_Bitboard& board) {
-    using S = Side<By>;
-    const Bitboard* by = S::own_pieces(board);
-    const Bitboard straight = by[ROOK] | by[QUEEN], diagonal = by[BISHOP] | by[QUEEN];
-    if ((pawn_attacks_of<S::them>[q] & by[PAWN]) | (knight_attacks[q] & by[KNIGHT]) | (king_attacks[q] & by[KING]))
-        return true;
-    if ((rook_lines[q] & straight) && (rook_reach(q, occupied) & straight)) return true;
-    return (bishop_lines[q] & diagonal) && (bishop_reach(q, occupied) & diagonal);
-}
-
 }  // namespace legal_detail
 
 // The number of legal moves of colour C, which is to move and has one king.
@@ -111,7 +99,7 @@ template <Colour C> inline unsigned count_legal_moves(const T_Bitboard& board) {
     unsigned count = 0;
     const Bitboard without_king = occ ^ square_bit[k];
     for (Bitboard t = king_attacks[k] & ~own_all; t; t &= t - 1)
-        count += !attacked_with<O>(bit_scan_forward(t), without_king, board);
+        count += !square_attacked_by<O>(bit_scan_forward(t), board, without_king);
 
     // No enemy slider on a line of the king: nothing to check or pin along it.
     const Bitboard rook_from_king = rook_lines[k] & straight ? rook_reach(k, occ) : 0;

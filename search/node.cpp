@@ -234,10 +234,7 @@ template <Colour C, bool PV, bool Exact>
 
     NodeBest<C> best;
     [[maybe_unused]] T_PV local;
-    if constexpr (PV) {
-        local.pv_length = 0;
-        local.score_move = 0;
-    }
+    if constexpr (PV) clear_line(local);
     T_undo undo;
     const std::int32_t minors = search_state.minor_placement_now;
     // Most moves are legal, or give no check, by their squares alone.

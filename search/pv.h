@@ -21,6 +21,12 @@ struct T_PV {
     std::uint8_t pv_length;  // entries of pv_moves beyond it are stale
 };
 
+// Empties a line without touching its moves.
+inline void clear_line(T_PV& line) {
+    line.pv_length = 0;
+    line.score_move = 0;
+}
+
 // Copies only the valid moves.
 inline void copy_pv(const T_PV& from, T_PV& to) {
     for (unsigned k = 0; k < from.pv_length; ++k) to.pv_moves[k] = from.pv_moves[k];

@@ -69,10 +69,7 @@ template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int b
     const int start = best;
 
     [[maybe_unused]] T_PV local;
-    if constexpr (PV) {
-        local.pv_length = 0;
-        local.score_move = 0;
-    }
+    if constexpr (PV) clear_line(local);
     T_undo undo;
     const std::int32_t minors = search_state.minor_placement_now;
     for (std::uint8_t i = 0; i < list.capture_count; ++i) {

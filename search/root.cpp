@@ -51,8 +51,7 @@ template <Colour C> int root_search(T_Bitboard& board, T_move_list& list, std::u
     copy_bitboard(board, snapshot);
     search_state.null_move_enabled = 1;
     T_PV local;
-    local.pv_length = 0;
-    local.score_move = 0;
+    clear_line(local);
     T_undo undo;
     for (std::uint8_t i = 0; i < list.move_count; ++i) {
         make_move_keyed<C>(i, undo, list.moves, board);
