@@ -10,6 +10,10 @@
 
 using Bitboard = std::uint64_t;
 
+// The squares of the a-file and of the h-file.
+inline constexpr Bitboard FILE_A = 0x0101010101010101ull;
+inline constexpr Bitboard FILE_H = 0x8080808080808080ull;
+
 enum PieceType : std::uint8_t { EMPTY = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6 };
 
 enum Square : std::uint8_t {

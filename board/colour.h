@@ -52,7 +52,7 @@ template <> struct Side<Colour::white> {
     static constexpr Bitboard forward(Bitboard b) { return b << 8; }
     // The squares from which a pawn of ours captures something in `targets`.
     static constexpr Bitboard pawn_capture_sources(Bitboard targets) {
-        return ((targets >> 7) & ~0x0101010101010101ull) | ((targets >> 9) & ~0x8080808080808080ull);
+        return ((targets >> 7) & ~FILE_A) | ((targets >> 9) & ~FILE_H);
     }
 };
 
@@ -95,6 +95,6 @@ template <> struct Side<Colour::black> {
 
     static constexpr Bitboard forward(Bitboard b) { return b >> 8; }
     static constexpr Bitboard pawn_capture_sources(Bitboard targets) {
-        return ((targets << 7) & ~0x8080808080808080ull) | ((targets << 9) & ~0x0101010101010101ull);
+        return ((targets << 7) & ~FILE_H) | ((targets << 9) & ~FILE_A);
     }
 };

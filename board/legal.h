@@ -22,10 +22,6 @@
 
 namespace legal_detail {
 
-// Pawns that capture towards file a (h) stand off that file.
-inline constexpr Bitboard off_west_edge = ~0x0101010101010101ull;
-inline constexpr Bitboard off_east_edge = ~0x8080808080808080ull;
-
 // Bits shifted by a signed square delta: towards higher squares when d > 0.
 template <int D> constexpr Bitboard shifted(Bitboard b) {
     if constexpr (D > 0) return b << D;
@@ -139,8 +135,8 @@ template <Colour C> inline unsigned count_legal_moves(const T_Bitboard& board) {
     const Bitboard pawns = own[PAWN] & unpinned;
     const Bitboard prey = enemy_all & target;
     const Bitboard steps = pawn_steps<C>(pawns, ~occ) & target;
-    const Bitboard west = shifted<S::push - 1>(pawns & off_west_edge) & prey;
-    const Bitboard east = shifted<S::push + 1>(pawns & off_east_edge) & prey;
+    const Bitboard west = shifted<S::push - 1>(pawns & ~FILE_A) & prey;
+    const Bitboard east = shifted<S::push + 1>(pawns & ~FILE_H) & prey;
     count += unsigned(bit_count(steps) + bit_count(west) + bit_count(east));
     // A move onto the last rank is four promotions.
     if (pawns & S::promotion_rank) {

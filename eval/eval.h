@@ -20,9 +20,6 @@
 // Opponent material above this selects the middle-game king and pawn terms.
 inline constexpr std::uint16_t middle_game_threshold = 1800;
 
-inline constexpr Bitboard FILE_A = 0x0101010101010101ull;
-inline constexpr Bitboard FILE_H = 0x8080808080808080ull;
-
 // Rook file mobility of both colours at once: lane 0 of each 128-bit value
 // holds White's set, lane 1 Black's. Each rook reaches the squares of its
 // file up to and including the first piece each way and counts those not
