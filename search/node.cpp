@@ -76,6 +76,44 @@ template <Colour C, bool PV> inline int horizon(T_Bitboard& board, int alpha, in
     else return cached_quiescence<C>(board, alpha, beta, ply);
 }
 
+// A node off the principal variation, not in check, at a remaining depth of
+// 0 or less, after its entry count and stop test: the shallow pruning at the
+// margin of depth 0, then the horizon. Razoring searches the horizon's own
+// quiescence (same window, same ply), so when it does not end the node its
+// score is the horizon's.
+template <Colour C>
+[[gnu::always_inline]] inline int horizon_node(T_Bitboard& board, int alpha, int beta, std::uint8_t ply) {
+    using W = Window<C>;
+    const int m = prune_margin[0];
+    const int b = material_balance(board);
+    const int cut = W::cut(alpha, beta);
+    if (W::reaches(W::ahead(b, -m), cut)) {
+        const int s = tracked_evaluate(board) + b;
+        if (W::reaches(s, cut)) return s;
+    }
+    const bool razor = !W::reaches(W::ahead(b, m), cut);
+    if (!razor) horizon_poll();
+    const int s = cached_quiescence<C>(board, alpha, beta, ply);
+    if (razor) {
+        if (!W::reaches(s, cut)) return s;
+        horizon_poll();
+    }
+    return s;
+}
+
+// node_search<C, false, Exact> of a child: one at its horizon takes the
+// node's steps here, without the call. It is not in check: a check
+// extends the child past it.
+template <Colour C, bool Exact = true>
+[[gnu::always_inline]] inline int search_child(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit,
+                                               std::uint8_t ply, int last_move_kind, std::uint8_t in_check) {
+    if (ply < depth_limit)
+        return node_search<C, false, Exact>(board, alpha, beta, depth_limit, ply, last_move_kind, in_check);
+    count_node_entry();
+    if (search_state.stop_search) return 0;
+    return horizon_node<C>(board, alpha, beta, ply);
+}
+
 // One move of a node, already made: the first move of a principal-variation
 // node gets the full window, later ones a zero window first; elsewhere late
 // quiet moves (past index `late_move_start`) that give no check are tried
@@ -92,7 +130,7 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t chil
     if constexpr (PV) {
         if (i == 0)
             return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check);
-        const int s = node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check);
+        const int s = search_child<O>(board, lo, hi, child_limit, child_ply, k, child_in_check);
         if (search_state.stop_search) return 0;
         if (!W::beyond(s, W::improving(alpha, beta))) return s;
         return node_search<O, true>(board, alpha, beta, child_limit, child_ply, k, child_in_check);
@@ -103,7 +141,7 @@ inline int move_search(T_Bitboard& board, int alpha, int beta, std::uint8_t chil
         if (search_state.stop_search) return 0;
     }
     if (!W::beyond(s, W::improving(alpha, beta))) return s;
-    return node_search<O, false>(board, lo, hi, child_limit, child_ply, k, child_in_check);
+    return search_child<O>(board, lo, hi, child_limit, child_ply, k, child_in_check);
 }
 
 // Whether the node may pass at all: never twice on one line.
@@ -135,8 +173,8 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     int lo, hi;
     W::zero_at_improving(W::improving(alpha, beta), lo, hi);
     search_state.null_move_line = 1;
-    const int s = node_search<Side<C>::them, false, Exact>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION),
-                                                           child_ply, last_move_kind, 0);
+    const int s = search_child<Side<C>::them, Exact>(board, lo, hi, std::uint8_t(depth_limit - NULL_REDUCTION),
+                                                     child_ply, last_move_kind, 0);
     search_state.null_move_line = 0;
     search_state.node_count = saved_nodes;
     board.taking_passage_yes = ep_yes;
@@ -159,7 +197,7 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
     return W::reaches(v, cut) ? cut : no_score;
 }
 
-// Shallow-depth pruning at remaining depth r: a static cut-off, then
+// Shallow-depth pruning at remaining depth r (1 to 3): a static cut-off, then
 // razoring into the quiescence search; the evaluation only when the
 // material already reaches the cut bound. True, with the node's score in
 // `score`, when the node ends here.
@@ -167,7 +205,7 @@ template <Colour C>
 [[gnu::always_inline]] inline bool shallow_prune(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, int r,
                                                  int& score) {
     using W = Window<C>;
-    const int m = prune_margin[r < 0 ? 0 : r];
+    const int m = prune_margin[r];
     const int b = material_balance(board);
     const int cut = W::cut(alpha, beta);
     if (W::reaches(W::ahead(b, -m), cut)) {
@@ -302,6 +340,7 @@ int node_search(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_limit
 
     const int r = int(depth_limit) - int(ply);
     if (!PV && !in_check && r < SHALLOW_DEPTH) {
+        if (r <= 0) return horizon_node<C>(board, alpha, beta, ply);
         int s;
         if (shallow_prune<C>(board, alpha, beta, ply, r, s)) return s;
     }
