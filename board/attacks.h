@@ -19,7 +19,19 @@ inline unsigned bit_scan_forward(Bitboard b) {
         const std::uint32_t low = std::uint32_t(b);
         return low ? unsigned(std::countr_zero(low)) : 32u + unsigned(std::countr_zero(std::uint32_t(b >> 32)));
     } else {
+#if defined(__GNUC__) && defined(__x86_64__)
+        // The scan the compiler emits (TZCNT, which runs as BSF on a
+        // processor without it: the same answer for a non-empty set),
+        // without the register clear it puts in front of every one for
+        // processors that wait on the target's old value, and with the
+        // answer known to be a square, so that it indexes a table as it is.
+        std::uint64_t r;
+        asm("rep bsfq %1, %0" : "=r"(r) : "rm"(b) : "cc");
+        if (r > 63) __builtin_unreachable();
+        return unsigned(r);
+#else
         return unsigned(std::countr_zero(b));
+#endif
     }
 }
 inline unsigned bit_scan_reverse(Bitboard b) {
