@@ -225,7 +225,8 @@ inline constexpr LineReach line_reach_table = line_reach();
 // index, the rows of the two tables, the rank's shift, and the single-bit
 // multipliers that move a reach on file a and on rank 1 onto the rook's
 // file and rank. Every partial product of a gathering multiply lands on a
-// bit of its own, so no carry disturbs the index.
+// bit of its own, so no carry disturbs the index; the rank's multiplier is
+// a single bit that lifts the rank's inner squares to the top six bits.
 struct alignas(64) RookSquare {
     Bitboard file_mask;
     Bitboard file_gather;  // ranks 2 to 7 onto bits 61, 62, 63, 58, 59, 60
@@ -233,7 +234,7 @@ struct alignas(64) RookSquare {
     Bitboard rank_place;
     const Bitboard* file_row;
     const std::uint8_t* rank_row;
-    unsigned rank_shift;
+    Bitboard rank_gather;  // the rank's squares 1 to 6 onto bits 58 to 63
 
     // The record of the square on file f and rank r.
     constexpr void set(unsigned f, unsigned r) {
@@ -244,7 +245,7 @@ struct alignas(64) RookSquare {
         rank_place = Bitboard(1) << (8 * r);
         file_row = line_reach_table.file[r];
         rank_row = line_reach_table.rank[f];
-        rank_shift = 8 * r + 1;
+        rank_gather = Bitboard(1) << (57 - 8 * r);
     }
 };
 // The 32-bit build's record: the file's ranks 2 to 4 come from the low word
@@ -297,7 +298,7 @@ inline Bitboard rook_reach(unsigned s, Bitboard occupied) {
     } else {
         const RookSquare& q = rook_squares[s];
         const unsigned file_index = unsigned(((occupied & q.file_mask) * q.file_gather) >> 58);
-        const unsigned rank_inner = unsigned(occupied >> q.rank_shift) & 63;
+        const unsigned rank_inner = unsigned((occupied * q.rank_gather) >> 58);
         return q.file_row[file_index] * q.file_place | Bitboard(q.rank_row[rank_inner]) * q.rank_place;
     }
 }
