@@ -9,7 +9,9 @@
 // No real move is 0, since every kind is at least 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "board/board.h"
 #include "board/colour.h"
@@ -63,14 +65,18 @@ struct T_move_list {
     std::uint8_t move_count;
 };
 
+// The generators' count of their entries: a machine word where that spares
+// widening it for every index, a byte where registers are scarce.
+using ListCount = std::conditional_t<sizeof(void*) == 8, std::size_t, std::uint8_t>;
+
 // Append operations: write entry `count`, then advance the counter.
-inline void add_quiet_move(unsigned piece, unsigned from, unsigned to, std::uint8_t& count, T_move_list& list) {
+inline void add_quiet_move(unsigned piece, unsigned from, unsigned to, ListCount& count, T_move_list& list) {
     list.moves[count] = from << 12 | 1u << 6 | to << 18 | piece << 24;
     ++count;
 }
 
-inline void add_move(unsigned piece, unsigned kind, unsigned from, unsigned to, unsigned captured,
-                     std::uint8_t& count, T_move_list& list) {
+inline void add_move(unsigned piece, unsigned kind, unsigned from, unsigned to, unsigned captured, ListCount& count,
+                     T_move_list& list) {
     list.sort_values[count] = std::int32_t(kind);
     list.moves[count] = make_move_word(piece, kind, from, to, captured);
     ++count;
@@ -79,7 +85,7 @@ inline void add_move(unsigned piece, unsigned kind, unsigned from, unsigned to, 
 // A capture by colour C: the victim is read from the board, and the sort
 // value prefers the most valuable victim, then the least valuable attacker.
 template <Colour C>
-inline void add_capture(unsigned piece, unsigned from, unsigned to, std::uint8_t& count, const T_Bitboard& board,
+inline void add_capture(unsigned piece, unsigned from, unsigned to, ListCount& count, const T_Bitboard& board,
                         T_move_list& list) {
     const unsigned v = Side<C>::enemy_names(board)[to];
     list.sort_values[count] = std::int32_t(10 * v) - std::int32_t(piece);

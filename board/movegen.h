@@ -15,7 +15,7 @@ namespace movegen_detail {
 
 // The captures of the piece on s onto every square of `targets`, ascending.
 template <Colour C>
-inline void put_captures(unsigned piece, unsigned s, Bitboard targets, std::uint8_t& n, const T_Bitboard& board,
+inline void put_captures(unsigned piece, unsigned s, Bitboard targets, ListCount& n, const T_Bitboard& board,
                          T_move_list& list) {
     for (; targets; targets &= targets - 1) add_capture<C>(piece, s, bit_scan_forward(targets), n, board, list);
 }
@@ -23,7 +23,7 @@ inline void put_captures(unsigned piece, unsigned s, Bitboard targets, std::uint
 // The slider's capture along ray R, if any: `targets` holds its reachable
 // enemy pieces, at most one a ray.
 template <Colour C, Ray R>
-inline void ray_capture(unsigned piece, unsigned s, Bitboard targets, std::uint8_t& n, const T_Bitboard& board,
+inline void ray_capture(unsigned piece, unsigned s, Bitboard targets, ListCount& n, const T_Bitboard& board,
                         T_move_list& list) {
     const Bitboard t = targets & RayInfo<R>::table[s];
     if (t) add_capture<C>(piece, s, bit_scan_forward(t), n, board, list);
@@ -33,7 +33,7 @@ inline void ray_capture(unsigned piece, unsigned s, Bitboard targets, std::uint8
 // reachable enemy pieces on those rays, at most one a ray. A lone target
 // (the common case) needs no ray.
 template <Colour C, Ray R1, Ray R2, Ray R3, Ray R4>
-inline void slider_captures(unsigned piece, unsigned s, Bitboard targets, std::uint8_t& n, const T_Bitboard& board,
+inline void slider_captures(unsigned piece, unsigned s, Bitboard targets, ListCount& n, const T_Bitboard& board,
                             T_move_list& list) {
     if (!(targets & (targets - 1))) {
         add_capture<C>(piece, s, bit_scan_forward(targets), n, board, list);
@@ -48,7 +48,7 @@ inline void slider_captures(unsigned piece, unsigned s, Bitboard targets, std::u
 // The slider's quiet moves along ray R, ascending; `to` holds its reachable
 // empty squares.
 template <Ray R>
-inline void ray_quiet(unsigned piece, unsigned s, Bitboard to, std::uint8_t& n, T_move_list& list) {
+inline void ray_quiet(unsigned piece, unsigned s, Bitboard to, ListCount& n, T_move_list& list) {
     for (Bitboard t = to & RayInfo<R>::table[s]; t; t &= t - 1) add_quiet_move(piece, s, bit_scan_forward(t), n, list);
 }
 
@@ -86,7 +86,7 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     const Bitboard enemy = S::enemy_all(board);
     const std::uint8_t* enemy_names = S::enemy_names(board);
     const auto& pawn_attacks = pawn_attacks_of<C>;
-    std::uint8_t n = 0;
+    ListCount n = 0;
 
     // Only pawns that can capture, promote or take en passant produce anything.
     Bitboard pawns = own[PAWN] & (S::pawn_capture_sources(enemy) | S::promotion_rank);
@@ -155,8 +155,8 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
         const unsigned k = bit_scan_forward(own[KING]);
         put_captures<C>(KING, k, king_attacks[k] & enemy, n, board, list);
     }
-    list.capture_count = n;
-    list.move_count = n;
+    list.capture_count = std::uint8_t(n);
+    list.move_count = std::uint8_t(n);
 }
 
 template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_list& list) {
@@ -164,7 +164,7 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
     using S = Side<C>;
     const Bitboard* own = S::own_pieces(board);
     const Bitboard empty = ~board.all_piece;
-    std::uint8_t n = list.move_count;
+    ListCount n = list.move_count;
 
     if (own[KING]) {
         const unsigned k = bit_scan_forward(own[KING]);
@@ -218,7 +218,7 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
         add_quiet_move(PAWN, p, q, n, list);
         if (C == Colour::white && two) add_quiet_move(PAWN, p, beyond, n, list);
     }
-    list.move_count = n;
+    list.move_count = std::uint8_t(n);
 }
 
 // Whether generate_quiet<C> would list move m in this position. The node
