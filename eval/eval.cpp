@@ -54,20 +54,37 @@ inline void fill_pawn_terms(const std::uint8_t* ranks, std::int32_t structure,
     _mm_storel_epi64(reinterpret_cast<__m128i*>(terms), sum);
 }
 
-// The slot for a pair of pawn sets, the top bits of a multiplicative hash:
-// two 64-bit multiplies in the 64-bit build, four 32-bit ones on the halves
-// in the 32-bit build (where a 64-bit product takes three). The slot only
-// decides where an entry lives, never what it answers, so the two builds
-// may place their entries apart.
-inline unsigned pawn_slot(Bitboard white_pawns, Bitboard black_pawns) {
+inline constexpr unsigned pawn_entry_shift = 5;
+
+// A set loaded from memory into the low lane of a vector register (as a
+// double: the 32-bit build's integer forms of the load pass it through the
+// stack).
+inline __m128i load_set(const Bitboard& set) {
+    return _mm_castpd_si128(_mm_load_sd(reinterpret_cast<const double*>(&set)));
+}
+
+// The byte offset in the table of the entry for a pair of pawn sets: the
+// top bits of a multiplicative hash of their difference, one 64-bit
+// multiply in the 64-bit build, two 32-bit ones on the halves in the 32-bit
+// build (where a 64-bit product takes three), shifted down only as far as
+// an entry's size. The two sets never share a square, and over the
+// searches' sequences of pawn sets this refills no more often than a
+// product of each set. The slot only decides where an entry lives, never
+// what it answers, so the two builds may place their entries apart.
+inline std::size_t pawn_offset(const Bitboard& white_pawns, const Bitboard& black_pawns) {
+    constexpr std::size_t mask = ((std::size_t(1) << pawn_table_bits) - 1) << pawn_entry_shift;
     if constexpr (sizeof(void*) == 4) {
-        const std::uint32_t h =
-            std::uint32_t(white_pawns) * 0x9E3779B1u + std::uint32_t(white_pawns >> 32) * 0x85EBCA77u +
-            std::uint32_t(black_pawns) * 0xC2B2AE3Du + std::uint32_t(black_pawns >> 32) * 0x27D4EB2Fu;
-        return h >> (32 - pawn_table_bits);
+        // The difference of the sets as loaded into vector registers, where
+        // the probe compares them too: taken in general registers, the
+        // halves would go through the stack into the compare's vector.
+        const __m128i x = _mm_sub_epi64(load_set(white_pawns), load_set(black_pawns));
+        const std::uint32_t low = std::uint32_t(_mm_cvtsi128_si32(x));
+        const std::uint32_t high = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_epi64(x, 32)));
+        const std::uint32_t h = low * 0x9E3779B1u + high * 0x85EBCA77u;
+        return (h >> (32 - pawn_table_bits - pawn_entry_shift)) & mask;
     } else {
-        const std::uint64_t h = white_pawns * 0x9E3779B97F4A7C15ull + black_pawns * 0xC2B2AE3D27D4EB4Full;
-        return unsigned(h >> (64 - pawn_table_bits));
+        const Bitboard x = white_pawns - black_pawns;
+        return std::size_t((x * 0x9E3779B97F4A7C15ull) >> (64 - pawn_table_bits - pawn_entry_shift)) & mask;
     }
 }
 
@@ -84,6 +101,7 @@ template <Colour C> inline std::int32_t minor_piece_terms(const T_Bitboard& boar
 
 namespace {
 alignas(64) T_pawn_entry pawn_table[1u << pawn_table_bits];
+static_assert(sizeof(T_pawn_entry) == 1u << pawn_entry_shift);
 
 // Out of line (one call in five to fifteen) and opaque to its caller, which
 // then keeps nothing in registers across it and reads the board afresh. The
@@ -121,11 +139,29 @@ alignas(64) T_pawn_entry pawn_table[1u << pawn_table_bits];
 
 }  // namespace
 
+namespace {
+// The slot of the two pawn sets, and whether it holds them.
+inline T_pawn_entry& pawn_slot(const Bitboard& white_pawns, const Bitboard& black_pawns) {
+    return *reinterpret_cast<T_pawn_entry*>(reinterpret_cast<char*>(pawn_table) +
+                                            pawn_offset(white_pawns, black_pawns));
+}
+inline bool holds(const T_pawn_entry& e, const Bitboard& white_pawns, const Bitboard& black_pawns) {
+#if defined(__SSE4_1__)
+    // The 32-bit build compares the two sets as one vector, each loaded
+    // from memory: four 32-bit compares and branches otherwise.
+    if constexpr (sizeof(void*) == 4) {
+        const __m128i sets = _mm_unpacklo_epi64(load_set(white_pawns), load_set(black_pawns));
+        const __m128i differ = _mm_xor_si128(sets, _mm_load_si128(reinterpret_cast<const __m128i*>(&e)));
+        return _mm_testz_si128(differ, differ);
+    }
+#endif
+    return e.white_pawns == white_pawns && e.black_pawns == black_pawns;
+}
+}  // namespace
+
 const T_pawn_entry& pawn_entry(const Bitboard& white_pawns, const Bitboard& black_pawns) {
-    T_pawn_entry& e = pawn_table[pawn_slot(white_pawns, black_pawns)];
-    // The refill hands the entry back: nothing the caller needs stays in
-    // registers across it.
-    if (e.white_pawns != white_pawns || e.black_pawns != black_pawns) [[unlikely]]
+    T_pawn_entry& e = pawn_slot(white_pawns, black_pawns);
+    if (!holds(e, white_pawns, black_pawns)) [[unlikely]]
         return fill_pawn_entry(e, white_pawns, black_pawns);
     if constexpr (check_caches) check_pawn_entry(e);
     return e;
@@ -137,6 +173,24 @@ inline void rook_terms(const T_Bitboard& board, std::int32_t& score) {
                                                      board.white_piece[ROOK], board.black_piece[ROOK]);
     score += rooks.white - rooks.black;
 }
+
+// Everything but the knights and bishops, from the board's pawn entry.
+[[gnu::always_inline]] inline std::int32_t terms(const T_Bitboard& board, const T_pawn_entry& pawns) {
+    const KingEntry& white_king = king_entry<Colour::white>(board, board.value_black_material);
+    const KingEntry& black_king = king_entry<Colour::black>(board, board.value_white_material);
+    std::int32_t score = pawns.white[white_king.pawn_lane] - pawns.black[black_king.pawn_lane];
+    score += king_score<Colour::white>(board, white_king) - king_score<Colour::black>(board, black_king);
+    rook_terms(board, score);
+    return score;
+}
+
+// The evaluation whose pawn slot holds other sets: out of line, so that
+// the calls that find their entry (four in five or more) need no frame and
+// call nothing. The refill is opaque to it, so it reads the board afresh
+// after it instead of holding the board's sets in registers across it.
+[[gnu::noinline]] std::int32_t terms_after_refill(const T_Bitboard& board, T_pawn_entry& e) {
+    return terms(board, fill_pawn_entry(e, board.white_piece[PAWN], board.black_piece[PAWN]));
+}
 }  // namespace
 
 std::int32_t minor_placement(const T_Bitboard& board) {
@@ -145,14 +199,12 @@ std::int32_t minor_placement(const T_Bitboard& board) {
 
 std::int32_t evaluate(const T_Bitboard& board) { return evaluate_with_minors(board, minor_placement(board)); }
 
-std::int32_t evaluate_without_minors(const T_Bitboard& board) {
-    // The pawn entry first, so that a refill comes before anything else is
-    // held in registers.
-    const T_pawn_entry& pawns = pawn_entry(board.white_piece[PAWN], board.black_piece[PAWN]);
-    const KingEntry& white_king = king_entry<Colour::white>(board, board.value_black_material);
-    const KingEntry& black_king = king_entry<Colour::black>(board, board.value_white_material);
-    std::int32_t score = pawns.white[white_king.pawn_lane] - pawns.black[black_king.pawn_lane];
-    score += king_score<Colour::white>(board, white_king) - king_score<Colour::black>(board, black_king);
-    rook_terms(board, score);
-    return score;
+// Out of line: the profiled build inlines it into the quiescence search
+// otherwise, which then runs more instructions than the call saves.
+[[gnu::noinline]] std::int32_t evaluate_without_minors(const T_Bitboard& board) {
+    T_pawn_entry& e = pawn_slot(board.white_piece[PAWN], board.black_piece[PAWN]);
+    if (!holds(e, board.white_piece[PAWN], board.black_piece[PAWN])) [[unlikely]]
+        return terms_after_refill(board, e);
+    if constexpr (check_caches) check_pawn_entry(e);
+    return terms(board, e);
 }

@@ -68,6 +68,20 @@ inline RookFileCounts rooks_file_mobility(Bitboard occupied, Bitboard white_own,
         return std::popcount(word(a)) + std::popcount(word(b));
     };
     return {count(up_reach, down_reach, 0), count(up_reach, down_reach, 1)};
+#elif defined(__SSSE3__)
+    // Each byte's count from a 16-entry table of nibble counts, looked up
+    // for the low and the high nibbles; the two directions added per byte
+    // (at most 16), then summed per lane.
+    const __m128i nibble_counts = _mm_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+    const auto byte_counts = [&](__m128i x) {
+        const __m128i low = _mm_shuffle_epi8(nibble_counts, _mm_and_si128(x, low_nibbles));
+        const __m128i high = _mm_shuffle_epi8(nibble_counts, _mm_and_si128(_mm_srli_epi16(x, 4), low_nibbles));
+        return _mm_add_epi8(low, high);
+    };
+    const __m128i sums =
+        _mm_sad_epu8(_mm_add_epi8(byte_counts(up_reach), byte_counts(down_reach)), _mm_setzero_si128());
+    return {_mm_cvtsi128_si32(sums), _mm_extract_epi16(sums, 4)};
 #else
     // Bit counts by halving steps (per 2 bits, per 4, per byte), the two
     // directions added per byte (at most 16), then summed per lane.
@@ -93,9 +107,11 @@ inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned
 // The king entry of colour C (eval_tables.h) for its king square and the
 // game phase that the enemy's material chooses; entry 64 for a missing king.
 template <Colour C> inline const KingEntry& king_entry(const T_Bitboard& board, std::uint16_t enemy_material) {
-    const Bitboard king = Side<C>::own_pieces(board)[KING];
-    const unsigned k = king ? bit_scan_forward(king) : 64u;
-    return EvalSide<C>::king_entries[enemy_material > middle_game_threshold][k];
+    // The bits below the king: its square, and 64 without one (a board
+    // holds at most one king a colour). No branch, no bit scan.
+    const std::size_t k = std::size_t(bit_count(Side<C>::own_pieces(board)[KING] - 1));
+    const KingEntry* entries = EvalSide<C>::king_entries[0].data();
+    return entries[2 * k + (enemy_material <= middle_game_threshold)];
 }
 
 // The king terms of colour C from its entry, from C's own point of view. In
@@ -110,8 +126,11 @@ template <Colour C> inline const KingEntry& king_entry(const T_Bitboard& board, 
 template <Colour C> inline std::int32_t king_score(const T_Bitboard& board, const KingEntry& e) {
     using E = EvalSide<C>;
     const Bitboard* own = Side<C>::own_pieces(board);
-    const int corner_rook = (E::home_rank(own[ROOK]) & e.corner_files) ? CORNER_ROOK_PENALTY : 0;
-    return e.base + SHELTER_HOLE_PENALTY * bit_count(own[PAWN] & e.shelter) - corner_rook;
+    // The rooks' home rank read as a byte from memory: the whole set stays
+    // for the rook fills to load on their own.
+    const std::uint8_t home_rooks = reinterpret_cast<const std::uint8_t*>(&own[ROOK])[E::home_rank_byte];
+    const int base = (home_rooks & e.corner_files) ? e.base_cornered : e.base;
+    return base + SHELTER_HOLE_PENALTY * bit_count(own[PAWN] & e.shelter);
 }
 
 // The king terms of colour C with the enemy's material choosing the phase;

@@ -293,32 +293,37 @@ constexpr std::array<std::uint8_t, 64> pawn_choices(Bitboard queen_side, Bitboar
 // What the king terms and the choice of pawn placement table read for one
 // king square in one game phase: the shelter squares, the king's table
 // entry less SHELTER_HOLE_PENALTY for each counted shelter square (each
-// shelter pawn present gives it back), the home-rank files where a rook costs
-// CORNER_ROOK_PENALTY, and the pawn placement table. In the end game the
+// shelter pawn present gives it back), the same less CORNER_ROOK_PENALTY
+// for a rook on one of the home-rank files where it costs the king that
+// penalty, those files, and the pawn placement table. In the end game the
 // end-game table alone and the end-game pawn table. Entry 64 stands for a
 // missing king: no king terms, and the pawn table that square 0 (a1) picks,
 // as the king stage hands square 0 on for a missing king.
 struct alignas(16) KingEntry {
     Bitboard shelter;
     std::int16_t base;
+    std::int16_t base_cornered;  // base - CORNER_ROOK_PENALTY where corner_files has a file, else base
     std::uint8_t corner_files;
     std::uint8_t pawn_lane;  // a PawnTableChoice
 };
 static_assert(sizeof(KingEntry) == 16, "an entry never straddles two cache lines");
 
-// [phase][king square]: phase 0 the end game, 1 the middle game.
-using KingEntries = std::array<std::array<KingEntry, 65>, 2>;
+// [king square][phase]: phase 0 the middle game, 1 the end game, so that
+// the entry's index is twice the square plus the outcome of one comparison.
+using KingEntries = std::array<std::array<KingEntry, 2>, 65>;
+inline constexpr unsigned king_middle_game = 0, king_end_game = 1;
 
 constexpr KingEntries king_entries(const eval_tables::Byte& end, const std::array<std::int16_t, 64>& middle_bare,
                                    const ShelterTable& shelter, const std::array<std::uint8_t, 64>& corner,
                                    const std::array<std::uint8_t, 64>& pawn_choice) {
     KingEntries t{};
     for (int k = 0; k < 64; ++k) {
-        t[0][k] = {0, end[k], 0, PAWNS_END};
-        t[1][k] = {shelter.squares[k], middle_bare[k], corner[k], pawn_choice[k]};
+        const std::int16_t cornered = std::int16_t(middle_bare[k] - (corner[k] ? CORNER_ROOK_PENALTY : 0));
+        t[k][king_end_game] = {0, end[k], end[k], 0, PAWNS_END};
+        t[k][king_middle_game] = {shelter.squares[k], middle_bare[k], cornered, corner[k], pawn_choice[k]};
     }
-    t[0][64] = {0, 0, 0, PAWNS_END};
-    t[1][64] = {0, 0, 0, pawn_choice[0]};
+    t[64][king_end_game] = {0, 0, 0, 0, PAWNS_END};
+    t[64][king_middle_game] = {0, 0, 0, 0, pawn_choice[0]};
     return t;
 }
 
@@ -339,9 +344,10 @@ template <> struct EvalSide<Colour::white> {
     static constexpr const auto& king_square_end = eval_tables::king_square_white_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_white_middle;
 
-    // The home rank of a set as one byte (bit f for file f), and the home
-    // rank files where a rook costs the king on each square.
-    static constexpr std::uint8_t home_rank(Bitboard b) { return std::uint8_t(b); }
+    // The byte of a set in memory that holds its home rank (bit f for file
+    // f; x86 keeps rank 1 first), and the home rank files where a rook
+    // costs the king on each square.
+    static constexpr unsigned home_rank_byte = 0;
     static constexpr auto corner_rooks = ::corner_rooks(0);
     static constexpr Bitboard pawns_king_side_table = 0xC0ull;   // king on g1 h1
     static constexpr Bitboard pawns_queen_side_table = 0x07ull;  // king on a1 b1 c1
@@ -376,9 +382,9 @@ template <> struct EvalSide<Colour::black> {
     static constexpr const auto& king_square_end = eval_tables::king_square_black_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_black_middle;
 
-    // The home rank of a set as one byte (bit f for file f), and the home
-    // rank files where a rook costs the king on each square.
-    static constexpr std::uint8_t home_rank(Bitboard b) { return std::uint8_t(b >> 56); }
+    // The byte of a set in memory that holds its home rank (bit f for file
+    // f), and the home rank files where a rook costs the king on each square.
+    static constexpr unsigned home_rank_byte = 7;
     static constexpr auto corner_rooks = ::corner_rooks(7);
     static constexpr Bitboard pawns_king_side_table = 0xC0ull << 56;   // king on g8 h8
     static constexpr Bitboard pawns_queen_side_table = 0x07ull << 56;  // king on a8 b8 c8
