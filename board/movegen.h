@@ -20,6 +20,40 @@ inline void put_captures(unsigned piece, unsigned s, Bitboard targets, ListCount
     for (; targets; targets &= targets - 1) add_capture<C>(piece, s, bit_scan_forward(targets), n, board, list);
 }
 
+// The promotions of the pawn on p, on its promotion rank: the step (queen,
+// rook, bishop, knight) if the square ahead is empty, then the same four
+// onto each enemy piece of `targets`, ascending.
+template <Colour C>
+inline void put_promotions(unsigned p, Bitboard targets, ListCount& n, const T_Bitboard& board, T_move_list& list) {
+    const unsigned ahead = unsigned(int(p) + Side<C>::push);
+    if (!(board.all_piece & square_bit[ahead])) {
+        add_move(PAWN, PROMOTE_QUEEN, p, ahead, 0, n, list);
+        add_move(PAWN, PROMOTE_ROOK, p, ahead, 0, n, list);
+        add_move(PAWN, PROMOTE_BISHOP, p, ahead, 0, n, list);
+        add_move(PAWN, PROMOTE_KNIGHT, p, ahead, 0, n, list);
+    }
+    for (; targets; targets &= targets - 1) {
+        const unsigned t = bit_scan_forward(targets);
+        const unsigned v = Side<C>::enemy_names(board)[t];
+        add_move(PAWN, CAPTURE_PROMOTE_QUEEN, p, t, v, n, list);
+        add_move(PAWN, CAPTURE_PROMOTE_ROOK, p, t, v, n, list);
+        add_move(PAWN, CAPTURE_PROMOTE_BISHOP, p, t, v, n, list);
+        add_move(PAWN, CAPTURE_PROMOTE_KNIGHT, p, t, v, n, list);
+    }
+}
+
+// The capture en passant of the pawn on p, on its en-passant rank, when the
+// board allows one.
+template <Colour C>
+inline void put_en_passant(unsigned p, ListCount& n, const T_Bitboard& board, T_move_list& list) {
+    using S = Side<C>;
+    const unsigned e = 8u * board.taking_passage_y + board.taking_passage_x;
+    // The target is a diagonal step ahead of the pawn: exactly one of its
+    // two capture squares.
+    if (e < 64 && (pawn_attacks_of<C>[p] & square_bit[e]))
+        add_move(PAWN, EN_PASSANT, p, e, S::enemy_names(board)[unsigned(int(e) - S::push)], n, list);
+}
+
 // The slider's capture along ray R, if any: `targets` holds its reachable
 // enemy pieces, at most one a ray.
 template <Colour C, Ray R>
@@ -79,12 +113,18 @@ template <Colour C> inline Bitboard pawn_step_targets(Bitboard pawns, Bitboard e
 
 }  // namespace movegen_detail
 
+// The 32-bit build's form of the capture generator (board/movegen_words.h).
+template <Colour C> inline void generate_captures_by_words(const T_Bitboard& board, T_move_list& list);
+
 template <Colour C> inline void generate_captures(const T_Bitboard& board, T_move_list& list) {
+    if constexpr (sizeof(void*) == 4) {
+        generate_captures_by_words<C>(board, list);
+        return;
+    }
     using namespace movegen_detail;
     using S = Side<C>;
     const Bitboard* own = S::own_pieces(board);
     const Bitboard enemy = S::enemy_all(board);
-    const std::uint8_t* enemy_names = S::enemy_names(board);
     const auto& pawn_attacks = pawn_attacks_of<C>;
     ListCount n = 0;
 
@@ -93,33 +133,10 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     if (board.taking_passage_yes == 1) pawns |= own[PAWN] & S::en_passant_rank;
     for (; pawns; pawns &= pawns - 1) {
         const unsigned p = bit_scan_forward(pawns);
-        Bitboard targets = pawn_attacks[p] & enemy;
-        if (square_bit[p] & S::promotion_rank) {
-            const unsigned ahead = unsigned(int(p) + S::push);
-            if (!(board.all_piece & square_bit[ahead])) {
-                add_move(PAWN, PROMOTE_QUEEN, p, ahead, 0, n, list);
-                add_move(PAWN, PROMOTE_ROOK, p, ahead, 0, n, list);
-                add_move(PAWN, PROMOTE_BISHOP, p, ahead, 0, n, list);
-                add_move(PAWN, PROMOTE_KNIGHT, p, ahead, 0, n, list);
-            }
-            for (; targets; targets &= targets - 1) {
-                const unsigned t = bit_scan_forward(targets);
-                const unsigned v = enemy_names[t];
-                add_move(PAWN, CAPTURE_PROMOTE_QUEEN, p, t, v, n, list);
-                add_move(PAWN, CAPTURE_PROMOTE_ROOK, p, t, v, n, list);
-                add_move(PAWN, CAPTURE_PROMOTE_BISHOP, p, t, v, n, list);
-                add_move(PAWN, CAPTURE_PROMOTE_KNIGHT, p, t, v, n, list);
-            }
-        } else {
-            put_captures<C>(PAWN, p, targets, n, board, list);
-        }
-        if (board.taking_passage_yes == 1 && (square_bit[p] & S::en_passant_rank)) {
-            const unsigned e = 8u * board.taking_passage_y + board.taking_passage_x;
-            // The target is a diagonal step ahead of the pawn: exactly one of
-            // its two capture squares.
-            if (e < 64 && (pawn_attacks[p] & square_bit[e]))
-                add_move(PAWN, EN_PASSANT, p, e, enemy_names[unsigned(int(e) - S::push)], n, list);
-        }
+        const Bitboard targets = pawn_attacks[p] & enemy;
+        if (square_bit[p] & S::promotion_rank) put_promotions<C>(p, targets, n, board, list);
+        else put_captures<C>(PAWN, p, targets, n, board, list);
+        if (board.taking_passage_yes == 1 && (square_bit[p] & S::en_passant_rank)) put_en_passant<C>(p, n, board, list);
     }
     for (Bitboard b = own[KNIGHT]; b; b &= b - 1) {
         const unsigned s = bit_scan_forward(b);
@@ -259,3 +276,5 @@ inline void generate_all_moves(const T_Bitboard& board, T_move_list& list) {
         generate_quiet<Colour::black>(board, list);
     }
 }
+
+#include "board/movegen_words.h"

@@ -1,0 +1,122 @@
+// The capture generator of the 32-bit build: the same list as
+// generate_captures, entry for entry, with every square set walked as its two
+// 32-bit words. A machine of 32-bit registers keeps a 64-bit set in two of
+// them and steps through it with carries; word by word, each loop holds one
+// register and knows the square offset of its word.
+#pragma once
+
+#include <bit>
+
+#include "board/movegen.h"
+
+namespace movegen_words {
+
+inline std::uint32_t low_word(Bitboard b) { return std::uint32_t(b); }
+inline std::uint32_t high_word(Bitboard b) { return std::uint32_t(b >> 32); }
+
+// The captures of the piece on s onto the squares of `targets`, one word of
+// a set whose squares start at `offset`, ascending.
+template <Colour C>
+inline void put_word(unsigned piece, unsigned s, std::uint32_t targets, unsigned offset, ListCount& n,
+                     const T_Bitboard& board, T_move_list& list) {
+    for (; targets; targets &= targets - 1)
+        add_capture<C>(piece, s, offset + unsigned(std::countr_zero(targets)), n, board, list);
+}
+
+// The same for a whole set given as its two words.
+template <Colour C>
+inline void put_words(unsigned piece, unsigned s, std::uint32_t low, std::uint32_t high, ListCount& n,
+                      const T_Bitboard& board, T_move_list& list) {
+    put_word<C>(piece, s, low, 0, n, board, list);
+    put_word<C>(piece, s, high, 32, n, board, list);
+}
+
+// Calls f(s) for every square s of `set`, ascending.
+template <typename F> inline void for_each_square(Bitboard set, F&& f) {
+    for (std::uint32_t w = low_word(set); w; w &= w - 1) f(unsigned(std::countr_zero(w)));
+    for (std::uint32_t w = high_word(set); w; w &= w - 1) f(32u + unsigned(std::countr_zero(w)));
+}
+
+// A slider's captures along rays R1 to R4 in that order, from its reachable
+// enemy pieces as two words, at least one of them not empty: a lone target
+// (the common case) is written at once, several ray by ray.
+template <Colour C, Ray R1, Ray R2, Ray R3, Ray R4>
+inline void slider_words(unsigned piece, unsigned s, std::uint32_t low, std::uint32_t high, ListCount& n,
+                         const T_Bitboard& board, T_move_list& list) {
+    if (!high) {
+        if (!(low & (low - 1))) {
+            add_capture<C>(piece, s, unsigned(std::countr_zero(low)), n, board, list);
+            return;
+        }
+    } else if (!low && !(high & (high - 1))) {
+        add_capture<C>(piece, s, 32u + unsigned(std::countr_zero(high)), n, board, list);
+        return;
+    }
+    const Bitboard targets = Bitboard(high) << 32 | low;
+    movegen_detail::ray_capture<C, R1>(piece, s, targets, n, board, list);
+    movegen_detail::ray_capture<C, R2>(piece, s, targets, n, board, list);
+    movegen_detail::ray_capture<C, R3>(piece, s, targets, n, board, list);
+    movegen_detail::ray_capture<C, R4>(piece, s, targets, n, board, list);
+}
+
+}  // namespace movegen_words
+
+template <Colour C> inline void generate_captures_by_words(const T_Bitboard& board, T_move_list& list) {
+    using namespace movegen_detail;
+    using namespace movegen_words;
+    using S = Side<C>;
+    const Bitboard* own = S::own_pieces(board);
+    const auto& pawn_attacks = pawn_attacks_of<C>;
+    ListCount n = 0;
+
+    const Bitboard enemy = S::enemy_all(board);
+    Bitboard pawns = own[PAWN] & (S::pawn_capture_sources(enemy) | S::promotion_rank);
+    if (board.taking_passage_yes == 1) pawns |= own[PAWN] & S::en_passant_rank;
+    // Inlined by force: the compiler would otherwise call this body for
+    // every pawn.
+    for_each_square(pawns, [&](unsigned p) __attribute__((always_inline)) {
+        const Bitboard targets = pawn_attacks[p] & S::enemy_all(board);
+        if (square_bit[p] & S::promotion_rank) put_promotions<C>(p, targets, n, board, list);
+        else put_words<C>(PAWN, p, low_word(targets), high_word(targets), n, board, list);
+        if (board.taking_passage_yes == 1 && (square_bit[p] & S::en_passant_rank)) put_en_passant<C>(p, n, board, list);
+    });
+    for_each_square(own[KNIGHT], [&](unsigned s) {
+        const Bitboard a = knight_attacks[s];
+        put_words<C>(KNIGHT, s, low_word(a) & low_word(S::enemy_all(board)), high_word(a) & high_word(S::enemy_all(board)),
+                     n, board, list);
+    });
+    for_each_square(own[BISHOP], [&](unsigned s) {
+        const Bitboard a = bishop_reach(s, board.all_piece);
+        const std::uint32_t low = low_word(a) & low_word(S::enemy_all(board));
+        const std::uint32_t high = high_word(a) & high_word(S::enemy_all(board));
+        if (low | high)
+            slider_words<C, Ray::north_east, Ray::north_west, Ray::south_west, Ray::south_east>(BISHOP, s, low, high, n,
+                                                                                                 board, list);
+    });
+    for_each_square(own[ROOK], [&](unsigned s) {
+        const Bitboard a = rook_reach(s, board.all_piece);
+        const std::uint32_t low = low_word(a) & low_word(S::enemy_all(board));
+        const std::uint32_t high = high_word(a) & high_word(S::enemy_all(board));
+        if (low | high) slider_words<C, Ray::north, Ray::west, Ray::south, Ray::east>(ROOK, s, low, high, n, board, list);
+    });
+    for_each_square(own[QUEEN], [&](unsigned s) {
+        const Bitboard a = rook_reach(s, board.all_piece);
+        const std::uint32_t low = low_word(a) & low_word(S::enemy_all(board));
+        const std::uint32_t high = high_word(a) & high_word(S::enemy_all(board));
+        const Bitboard d = bishop_reach(s, board.all_piece);
+        const std::uint32_t d_low = low_word(d) & low_word(S::enemy_all(board));
+        const std::uint32_t d_high = high_word(d) & high_word(S::enemy_all(board));
+        if (low | high) slider_words<C, Ray::north, Ray::west, Ray::south, Ray::east>(QUEEN, s, low, high, n, board, list);
+        if (d_low | d_high)
+            slider_words<C, Ray::north_east, Ray::north_west, Ray::south_west, Ray::south_east>(QUEEN, s, d_low, d_high, n,
+                                                                                                 board, list);
+    });
+    if (own[KING]) {
+        const unsigned k = bit_scan_forward(own[KING]);
+        const Bitboard a = king_attacks[k];
+        put_words<C>(KING, k, low_word(a) & low_word(S::enemy_all(board)), high_word(a) & high_word(S::enemy_all(board)), n,
+                     board, list);
+    }
+    list.capture_count = std::uint8_t(n);
+    list.move_count = std::uint8_t(n);
+}
