@@ -245,7 +245,10 @@ template <Colour C> inline bool is_quiet_move(const T_Bitboard& board, Move m) {
     using namespace movegen_detail;
     using S = Side<C>;
     const unsigned piece = move_piece(m), kind = move_kind(m), from = move_from(m), to = move_to(m);
-    if (m != make_move_word(piece, kind, from, to, 0) || piece < PAWN || piece > KING) return false;
+    // Nothing outside the fields of piece, kind and squares: no captured
+    // piece and no stray high bits.
+    constexpr Move fields = make_move_word(7, 63, 63, 63, 0);
+    if ((m & ~fields) || piece < PAWN || piece > KING) return false;
     const Bitboard* own = S::own_pieces(board);
     if (!(own[piece] & square_bit[from]) || (board.all_piece & square_bit[to])) return false;
     // Only the lowest king of a side moves.

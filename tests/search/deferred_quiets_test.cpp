@@ -52,13 +52,18 @@ TEST(QuietMoveTest, AcceptsExactlyTheMovesOfTheQuietGenerator) {
         std::vector<T_Bitboard> positions;
         walk(load_position(fen), 2, positions);
         // Candidates: every move word any of these positions lists, quiet or
-        // not, and the quiet ones with a captured piece written in.
+        // not, and the quiet ones with a captured piece or a bit above the
+        // piece's field written in.
         std::set<Move> candidates;
         for (const T_Bitboard& b : positions) {
             const T_move_list list = full_list(b);
             for (unsigned i = 0; i < list.move_count; ++i) {
                 candidates.insert(list.moves[i]);
-                if (i >= list.capture_count) candidates.insert(list.moves[i] | PAWN);
+                if (i >= list.capture_count) {
+                    candidates.insert(list.moves[i] | PAWN);
+                    candidates.insert(list.moves[i] | 1u << 27);
+                    candidates.insert(list.moves[i] | 1u << 31);
+                }
             }
         }
         for (const T_Bitboard& b : positions) {
