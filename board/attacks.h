@@ -12,12 +12,25 @@
 #include "board/board.h"
 #include "board/colour.h"
 
+// Lowest set bit of a non-empty 32-bit word: the 32-bit build's scan, as
+// the 64-bit one below (no register clear, the answer known to be a bit).
+inline unsigned word_scan_forward(std::uint32_t w) {
+#if defined(__GNUC__) && defined(__i386__)
+    std::uint32_t r;
+    asm("rep bsfl %1, %0" : "=r"(r) : "rm"(w) : "cc");
+    if (r > 31) __builtin_unreachable();
+    return r;
+#else
+    return unsigned(std::countr_zero(w));
+#endif
+}
+
 // Lowest and highest set bit of a non-empty set. A 32-bit build scans the
 // two halves with 32-bit instructions instead of a library routine.
 inline unsigned bit_scan_forward(Bitboard b) {
     if constexpr (sizeof(void*) == 4) {
         const std::uint32_t low = std::uint32_t(b);
-        return low ? unsigned(std::countr_zero(low)) : 32u + unsigned(std::countr_zero(std::uint32_t(b >> 32)));
+        return low ? word_scan_forward(low) : 32u + word_scan_forward(std::uint32_t(b >> 32));
     } else {
 #if defined(__GNUC__) && defined(__x86_64__)
         // The scan the compiler emits (TZCNT, which runs as BSF on a
@@ -250,11 +263,12 @@ struct alignas(64) RookSquare {
 };
 // The 32-bit build's record: the file's ranks 2 to 4 come from the low word
 // (onto bits 29 to 31 of a product) and 5 to 7 from the high word (onto bits
-// 26 to 28), and the rank from the word that holds it.
+// 26 to 28), and the rank's squares 1 to 6 onto bits 26 to 31 from the word
+// that holds it (the other word's multiplier is 0).
 struct alignas(64) RookSquare32 {
     std::uint32_t file_mask_low, file_mask_high, gather_low, gather_high;
-    std::uint32_t file_place, rank_place_low, rank_place_high, rank_shift;
-    std::uint32_t rank_high;  // 1 when the rank lies in the high word
+    std::uint32_t file_place, rank_place_low, rank_place_high;
+    std::uint32_t rank_gather_low, rank_gather_high;
     const Bitboard* file_row;
     const std::uint8_t* rank_row;
 
@@ -266,8 +280,8 @@ struct alignas(64) RookSquare32 {
         file_place = 1u << f;
         rank_place_low = r < 4 ? 1u << (8 * (r & 3)) : 0;
         rank_place_high = r < 4 ? 0 : 1u << (8 * (r & 3));
-        rank_shift = 8 * (r & 3) + 1;
-        rank_high = r >= 4;
+        rank_gather_low = r < 4 ? 1u << (25 - 8 * (r & 3)) : 0;
+        rank_gather_high = r < 4 ? 0 : 1u << (25 - 8 * (r & 3));
         file_row = line_reach_table.file[r];
         rank_row = line_reach_table.rank[f];
     }
@@ -289,7 +303,7 @@ inline Bitboard rook_reach(unsigned s, Bitboard occupied) {
         const std::uint32_t low = std::uint32_t(occupied), high = std::uint32_t(occupied >> 32);
         const unsigned file_index =
             ((low & q.file_mask_low) * q.gather_low + (high & q.file_mask_high) * q.gather_high) >> 26;
-        const unsigned rank_inner = ((q.rank_high ? high : low) >> q.rank_shift) & 63;
+        const unsigned rank_inner = (low * q.rank_gather_low + high * q.rank_gather_high) >> 26;
         const Bitboard file = q.file_row[file_index];
         const std::uint32_t rank = q.rank_row[rank_inner];
         const std::uint32_t out_low = std::uint32_t(file) * q.file_place | rank * q.rank_place_low;

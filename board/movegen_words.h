@@ -20,7 +20,7 @@ template <Colour C>
 inline void put_word(unsigned piece, unsigned s, std::uint32_t targets, unsigned offset, ListCount& n,
                      const T_Bitboard& board, T_move_list& list) {
     for (; targets; targets &= targets - 1)
-        add_capture<C>(piece, s, offset + unsigned(std::countr_zero(targets)), n, board, list);
+        add_capture<C>(piece, s, offset + word_scan_forward(targets), n, board, list);
 }
 
 // The same for a whole set given as its two words.
@@ -33,8 +33,8 @@ inline void put_words(unsigned piece, unsigned s, std::uint32_t low, std::uint32
 
 // Calls f(s) for every square s of `set`, ascending.
 template <typename F> inline void for_each_square(Bitboard set, F&& f) {
-    for (std::uint32_t w = low_word(set); w; w &= w - 1) f(unsigned(std::countr_zero(w)));
-    for (std::uint32_t w = high_word(set); w; w &= w - 1) f(32u + unsigned(std::countr_zero(w)));
+    for (std::uint32_t w = low_word(set); w; w &= w - 1) f(word_scan_forward(w));
+    for (std::uint32_t w = high_word(set); w; w &= w - 1) f(32u + word_scan_forward(w));
 }
 
 // A slider's captures along rays R1 to R4 in that order, from its reachable
@@ -45,11 +45,11 @@ inline void slider_words(unsigned piece, unsigned s, std::uint32_t low, std::uin
                          const T_Bitboard& board, T_move_list& list) {
     if (!high) {
         if (!(low & (low - 1))) {
-            add_capture<C>(piece, s, unsigned(std::countr_zero(low)), n, board, list);
+            add_capture<C>(piece, s, word_scan_forward(low), n, board, list);
             return;
         }
     } else if (!low && !(high & (high - 1))) {
-        add_capture<C>(piece, s, 32u + unsigned(std::countr_zero(high)), n, board, list);
+        add_capture<C>(piece, s, 32u + word_scan_forward(high), n, board, list);
         return;
     }
     const Bitboard targets = Bitboard(high) << 32 | low;
