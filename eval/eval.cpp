@@ -37,21 +37,27 @@ template <Colour C> inline std::int32_t pawn_structure(Bitboard own_pawns, Bitbo
     return t;
 }
 
-// Colour C's pawn terms under each of its four placement tables, summed in
-// four 16-bit lanes at once (the terms are 16-bit, so lane sums that wrap
-// give the same terms); pawns stand on ranks 2 to 7, whose bytes `ranks`
-// holds (the set in memory, byte r rank r + 1).
-template <Colour C>
-inline void fill_pawn_terms(const std::uint8_t* ranks, std::int32_t structure,
-                            std::int16_t (&terms)[pawn_table_choices]) {
-    using E = EvalSide<C>;
+// Both colours' pawn terms under each of their four placement tables,
+// summed in eight 16-bit lanes at once, White's four and then Black's four
+// as the entry holds them (the terms are 16-bit, so lane sums that wrap
+// give the same terms), and stored with one write; pawns stand on ranks 2
+// to 7, whose bytes each set holds in memory (byte r rank r + 1).
+inline void fill_pawn_terms(const Bitboard& white_set, const Bitboard& black_set, std::int32_t white_structure,
+                            std::int32_t black_structure, T_pawn_entry& e) {
+    using W = EvalSide<Colour::white>;
+    using B = EvalSide<Colour::black>;
     static_assert(pawn_table_choices * sizeof(std::int16_t) == sizeof(std::uint64_t));
-    __m128i sum = _mm_set1_epi16(std::int16_t(structure));
+    static_assert(offsetof(T_pawn_entry, black) == offsetof(T_pawn_entry, white) + sizeof(std::uint64_t));
+    const auto* white_ranks = reinterpret_cast<const std::uint8_t*>(&white_set);
+    const auto* black_ranks = reinterpret_cast<const std::uint8_t*>(&black_set);
+    __m128i sum = _mm_unpacklo_epi64(_mm_set1_epi16(std::int16_t(white_structure)),
+                                     _mm_set1_epi16(std::int16_t(black_structure)));
     for (unsigned r = 1; r < 7; ++r) {
-        const std::uint64_t* lanes = &E::pawn_sums[E::pawn_sums_row(r)][ranks[r]];
-        sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes)));
+        const double* white_lanes = reinterpret_cast<const double*>(&W::pawn_sums[W::pawn_sums_row(r)][white_ranks[r]]);
+        const double* black_lanes = reinterpret_cast<const double*>(&B::pawn_sums[B::pawn_sums_row(r)][black_ranks[r]]);
+        sum = _mm_add_epi16(sum, _mm_castpd_si128(_mm_loadh_pd(_mm_load_sd(white_lanes), black_lanes)));
     }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(terms), sum);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(e.white), sum);
 }
 
 inline constexpr unsigned pawn_entry_shift = 5;
@@ -121,8 +127,7 @@ static_assert(sizeof(T_pawn_entry) == 1u << pawn_entry_shift);
         pawn_structure<Colour::white>(white_pawns, white_blocked, white_pawns & black_blocked);
     const std::int32_t black_structure =
         pawn_structure<Colour::black>(black_pawns, black_blocked, black_pawns & white_blocked);
-    fill_pawn_terms<Colour::white>(reinterpret_cast<const std::uint8_t*>(&white_set), white_structure, e.white);
-    fill_pawn_terms<Colour::black>(reinterpret_cast<const std::uint8_t*>(&black_set), black_structure, e.black);
+    fill_pawn_terms(white_set, black_set, white_structure, black_structure, e);
     return e;
 }
 

@@ -129,7 +129,9 @@ template <Colour C> inline std::int32_t king_score(const T_Bitboard& board, cons
     // The rooks' home rank read as a byte from memory: the whole set stays
     // for the rook fills to load on their own.
     const std::uint8_t home_rooks = reinterpret_cast<const std::uint8_t*>(&own[ROOK])[E::home_rank_byte];
-    const int base = (home_rooks & e.corner_files) ? e.base_cornered : e.base;
+    // A rook in the corner is the rare case (the profiled build finds so
+    // too): the other build's guess would put the common one out of line.
+    const int base = __builtin_expect((home_rooks & e.corner_files) != 0, 0) ? e.base_cornered : e.base;
     return base + SHELTER_HOLE_PENALTY * bit_count(own[PAWN] & e.shelter);
 }
 
