@@ -181,9 +181,10 @@ inline void rook_terms(const T_Bitboard& board, std::int32_t& score) {
 
 // Everything but the knights and bishops, from the board's pawn entry.
 [[gnu::always_inline]] inline std::int32_t terms(const T_Bitboard& board, const T_pawn_entry& pawns) {
-    const KingEntry& white_king = king_entry<Colour::white>(board, board.value_black_material);
-    const KingEntry& black_king = king_entry<Colour::black>(board, board.value_white_material);
-    std::int32_t score = pawns.white[white_king.pawn_lane] - pawns.black[black_king.pawn_lane];
+    const std::size_t white_king = king_index<Colour::white>(board, board.value_black_material);
+    const std::size_t black_king = king_index<Colour::black>(board, board.value_white_material);
+    std::int32_t score = pawns.white[king_entry<Colour::white>(white_king).pawn_lane] -
+                         pawns.black[king_entry<Colour::black>(black_king).pawn_lane];
     score += king_score<Colour::white>(board, white_king) - king_score<Colour::black>(board, black_king);
     rook_terms(board, score);
     return score;

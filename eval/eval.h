@@ -104,14 +104,17 @@ inline std::uint8_t rook_file_mobility(Bitboard occupied, Bitboard own, unsigned
     return std::uint8_t(rooks_file_mobility(occupied, own, 0, square_bit[s], 0).white);
 }
 
-// The king entry of colour C (eval_tables.h) for its king square and the
-// game phase that the enemy's material chooses; entry 64 for a missing king.
-template <Colour C> inline const KingEntry& king_entry(const T_Bitboard& board, std::uint16_t enemy_material) {
+// The index of colour C's king entry and shelter squares (eval_tables.h)
+// for its king square and the game phase that the enemy's material
+// chooses; that of square 64 for a missing king.
+template <Colour C> inline std::size_t king_index(const T_Bitboard& board, std::uint16_t enemy_material) {
     // The bits below the king: its square, and 64 without one (a board
     // holds at most one king a colour). No branch, no bit scan.
     const std::size_t k = std::size_t(bit_count(Side<C>::own_pieces(board)[KING] - 1));
-    const KingEntry* entries = EvalSide<C>::king_entries[0].data();
-    return entries[2 * k + (enemy_material <= middle_game_threshold)];
+    return 2 * k + (enemy_material <= middle_game_threshold);
+}
+template <Colour C> inline const KingEntry& king_entry(std::size_t i) {
+    return EvalSide<C>::king_entries.entry[0].data()[i];
 }
 
 // The king terms of colour C from its entry, from C's own point of view. In
@@ -123,8 +126,9 @@ template <Colour C> inline const KingEntry& king_entry(const T_Bitboard& board, 
 // corner diagonals (a1/h1, h8/a8) are skipped, so a king on the a- or h-file
 // elsewhere reads a square on the far side of the board. A square off the
 // board (a king on its far rank) counts as one without a pawn.
-template <Colour C> inline std::int32_t king_score(const T_Bitboard& board, const KingEntry& e) {
+template <Colour C> inline std::int32_t king_score(const T_Bitboard& board, std::size_t i) {
     using E = EvalSide<C>;
+    const KingEntry& e = king_entry<C>(i);
     const Bitboard* own = Side<C>::own_pieces(board);
     // The rooks' home rank read as a byte from memory: the whole set stays
     // for the rook fills to load on their own.
@@ -132,7 +136,7 @@ template <Colour C> inline std::int32_t king_score(const T_Bitboard& board, cons
     // A rook in the corner is the rare case (the profiled build finds so
     // too): the other build's guess would put the common one out of line.
     const int base = __builtin_expect((home_rooks & e.corner_files) != 0, 0) ? e.base_cornered : e.base;
-    return base + SHELTER_HOLE_PENALTY * bit_count(own[PAWN] & e.shelter);
+    return base + SHELTER_HOLE_PENALTY * bit_count(own[PAWN] & E::king_entries.shelter[0].data()[i]);
 }
 
 // The king terms of colour C with the enemy's material choosing the phase;
@@ -141,7 +145,7 @@ template <Colour C>
 inline std::int32_t king_terms(const T_Bitboard& board, std::uint16_t enemy_material, std::uint8_t& king_square) {
     const Bitboard king = Side<C>::own_pieces(board)[KING];
     king_square = std::uint8_t(king ? bit_scan_forward(king) : 0u);
-    return king_score<C>(board, king_entry<C>(board, enemy_material));
+    return king_score<C>(board, king_index<C>(board, enemy_material));
 }
 
 // The pawn table: a cache of the pawn terms, which depend on the two pawn

@@ -291,27 +291,31 @@ constexpr std::array<std::uint8_t, 64> pawn_choices(Bitboard queen_side, Bitboar
 }
 
 // What the king terms and the choice of pawn placement table read for one
-// king square in one game phase: the shelter squares, the king's table
-// entry less SHELTER_HOLE_PENALTY for each counted shelter square (each
-// shelter pawn present gives it back), the same less CORNER_ROOK_PENALTY
-// for a rook on one of the home-rank files where it costs the king that
-// penalty, those files, and the pawn placement table. In the end game the
-// end-game table alone and the end-game pawn table. Entry 64 stands for a
-// missing king: no king terms, and the pawn table that square 0 (a1) picks,
-// as the king stage hands square 0 on for a missing king.
-struct alignas(16) KingEntry {
-    Bitboard shelter;
+// king square in one game phase, besides the shelter squares (a table of
+// their own, so that an entry of either is indexed by a scaled register):
+// the king's table entry less SHELTER_HOLE_PENALTY for each counted
+// shelter square (each shelter pawn present gives it back), the same less
+// CORNER_ROOK_PENALTY for a rook on one of the home-rank files where it
+// costs the king that penalty, those files, and the pawn placement table.
+// In the end game the end-game table alone and the end-game pawn table.
+// Entry 64 stands for a missing king: no king terms, and the pawn table
+// that square 0 (a1) picks, as the king stage hands square 0 on for a
+// missing king.
+struct alignas(8) KingEntry {
     std::int16_t base;
     std::int16_t base_cornered;  // base - CORNER_ROOK_PENALTY where corner_files has a file, else base
     std::uint8_t corner_files;
     std::uint8_t pawn_lane;  // a PawnTableChoice
 };
-static_assert(sizeof(KingEntry) == 16, "an entry never straddles two cache lines");
+static_assert(sizeof(KingEntry) == 8, "an entry never straddles two cache lines");
 
 // [king square][phase]: phase 0 the middle game, 1 the end game, so that
 // the entry's index is twice the square plus the outcome of one comparison.
-using KingEntries = std::array<std::array<KingEntry, 2>, 65>;
 inline constexpr unsigned king_middle_game = 0, king_end_game = 1;
+struct KingEntries {
+    std::array<std::array<Bitboard, 2>, 65> shelter;  // the end game's are empty
+    std::array<std::array<KingEntry, 2>, 65> entry;
+};
 
 constexpr KingEntries king_entries(const eval_tables::Byte& end, const std::array<std::int16_t, 64>& middle_bare,
                                    const ShelterTable& shelter, const std::array<std::uint8_t, 64>& corner,
@@ -319,11 +323,12 @@ constexpr KingEntries king_entries(const eval_tables::Byte& end, const std::arra
     KingEntries t{};
     for (int k = 0; k < 64; ++k) {
         const std::int16_t cornered = std::int16_t(middle_bare[k] - (corner[k] ? CORNER_ROOK_PENALTY : 0));
-        t[k][king_end_game] = {0, end[k], end[k], 0, PAWNS_END};
-        t[k][king_middle_game] = {shelter.squares[k], middle_bare[k], cornered, corner[k], pawn_choice[k]};
+        t.entry[k][king_end_game] = {end[k], end[k], 0, PAWNS_END};
+        t.entry[k][king_middle_game] = {middle_bare[k], cornered, corner[k], pawn_choice[k]};
+        t.shelter[k][king_middle_game] = shelter.squares[k];
     }
-    t[64][king_end_game] = {0, 0, 0, 0, PAWNS_END};
-    t[64][king_middle_game] = {0, 0, 0, 0, pawn_choice[0]};
+    t.entry[64][king_end_game] = {0, 0, 0, PAWNS_END};
+    t.entry[64][king_middle_game] = {0, 0, 0, pawn_choice[0]};
     return t;
 }
 
