@@ -10,6 +10,17 @@
 
 using Bitboard = std::uint64_t;
 
+// A routine that the 32-bit build, compiled without a profile, would call
+// out of line at every move (paying for the call and its arguments on the
+// stack) is always inlined there; the 64-bit build inlines where its profile
+// says, and forcing it there moved the compiler's other choices and cost
+// time (the unmake, the table's store).
+#if defined(__x86_64__)
+#define INLINE_IN_32BIT_BUILD inline
+#else
+#define INLINE_IN_32BIT_BUILD [[gnu::always_inline]] inline
+#endif
+
 // The squares of the a-file and of the h-file.
 inline constexpr Bitboard FILE_A = 0x0101010101010101ull;
 inline constexpr Bitboard FILE_H = 0x8080808080808080ull;

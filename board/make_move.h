@@ -23,16 +23,6 @@ struct NoValues {
     static constexpr std::int32_t of(unsigned, unsigned, unsigned) { return 0; }
 };
 
-// The 32-bit build, compiled without a profile, would call the unmake out of
-// line, paying for the call and its arguments on the stack at every move. The
-// 64-bit build inlines it where its profile says; forced there as well, it
-// moved the compiler's other inlining choices and cost time.
-#if defined(__i386__)
-#define UNMAKE_INLINE [[gnu::always_inline]] inline
-#else
-#define UNMAKE_INLINE inline
-#endif
-
 namespace make_detail {
 
 // The record holds the side to move and the en-passant and castling bytes
@@ -271,7 +261,7 @@ inline std::int32_t make_move_keyed(std::uint8_t& index, T_undo& undo, const Mov
     return make_detail::make<C, true, Values>(moves[index], undo, b);
 }
 
-template <Colour C> UNMAKE_INLINE void unmake_move(std::uint8_t& index, const T_undo& undo, const Move* moves, T_Bitboard& b) {
+template <Colour C> INLINE_IN_32BIT_BUILD void unmake_move(std::uint8_t& index, const T_undo& undo, const Move* moves, T_Bitboard& b) {
     using namespace make_detail;
     using S = Side<C>;
     constexpr Colour O = S::them;

@@ -5,14 +5,21 @@
 // register and knows the square offset of its word.
 #pragma once
 
-#include <bit>
-
 #include "board/movegen.h"
 
 namespace movegen_words {
 
 inline std::uint32_t low_word(Bitboard b) { return std::uint32_t(b); }
 inline std::uint32_t high_word(Bitboard b) { return std::uint32_t(b >> 32); }
+
+// The squares of `reach` that hold an enemy piece of colour C's, as two words.
+struct Words {
+    std::uint32_t low, high;
+};
+template <Colour C> inline Words enemy_words(Bitboard reach, const T_Bitboard& board) {
+    const Bitboard enemy = Side<C>::enemy_all(board);
+    return {low_word(reach) & low_word(enemy), high_word(reach) & high_word(enemy)};
+}
 
 // The captures of the piece on s onto the squares of `targets`, one word of
 // a set whose squares start at `offset`, ascending.
@@ -81,41 +88,33 @@ template <Colour C> inline void generate_captures_by_words(const T_Bitboard& boa
         if (board.taking_passage_yes == 1 && (square_bit[p] & S::en_passant_rank)) put_en_passant<C>(p, n, board, list);
     });
     for_each_square(own[KNIGHT], [&](unsigned s) {
-        const Bitboard a = knight_attacks[s];
-        put_words<C>(KNIGHT, s, low_word(a) & low_word(S::enemy_all(board)), high_word(a) & high_word(S::enemy_all(board)),
-                     n, board, list);
+        const Words t = enemy_words<C>(knight_attacks[s], board);
+        put_words<C>(KNIGHT, s, t.low, t.high, n, board, list);
     });
     for_each_square(own[BISHOP], [&](unsigned s) {
-        const Bitboard a = bishop_reach(s, board.all_piece);
-        const std::uint32_t low = low_word(a) & low_word(S::enemy_all(board));
-        const std::uint32_t high = high_word(a) & high_word(S::enemy_all(board));
-        if (low | high)
-            slider_words<C, Ray::north_east, Ray::north_west, Ray::south_west, Ray::south_east>(BISHOP, s, low, high, n,
-                                                                                                 board, list);
+        const Words t = enemy_words<C>(bishop_reach(s, board.all_piece), board);
+        if (t.low | t.high)
+            slider_words<C, Ray::north_east, Ray::north_west, Ray::south_west, Ray::south_east>(BISHOP, s, t.low, t.high,
+                                                                                                 n, board, list);
     });
     for_each_square(own[ROOK], [&](unsigned s) {
-        const Bitboard a = rook_reach(s, board.all_piece);
-        const std::uint32_t low = low_word(a) & low_word(S::enemy_all(board));
-        const std::uint32_t high = high_word(a) & high_word(S::enemy_all(board));
-        if (low | high) slider_words<C, Ray::north, Ray::west, Ray::south, Ray::east>(ROOK, s, low, high, n, board, list);
+        const Words t = enemy_words<C>(rook_reach(s, board.all_piece), board);
+        if (t.low | t.high)
+            slider_words<C, Ray::north, Ray::west, Ray::south, Ray::east>(ROOK, s, t.low, t.high, n, board, list);
     });
     for_each_square(own[QUEEN], [&](unsigned s) {
-        const Bitboard a = rook_reach(s, board.all_piece);
-        const std::uint32_t low = low_word(a) & low_word(S::enemy_all(board));
-        const std::uint32_t high = high_word(a) & high_word(S::enemy_all(board));
-        const Bitboard d = bishop_reach(s, board.all_piece);
-        const std::uint32_t d_low = low_word(d) & low_word(S::enemy_all(board));
-        const std::uint32_t d_high = high_word(d) & high_word(S::enemy_all(board));
-        if (low | high) slider_words<C, Ray::north, Ray::west, Ray::south, Ray::east>(QUEEN, s, low, high, n, board, list);
-        if (d_low | d_high)
-            slider_words<C, Ray::north_east, Ray::north_west, Ray::south_west, Ray::south_east>(QUEEN, s, d_low, d_high, n,
+        const Words t = enemy_words<C>(rook_reach(s, board.all_piece), board);
+        const Words d = enemy_words<C>(bishop_reach(s, board.all_piece), board);
+        if (t.low | t.high)
+            slider_words<C, Ray::north, Ray::west, Ray::south, Ray::east>(QUEEN, s, t.low, t.high, n, board, list);
+        if (d.low | d.high)
+            slider_words<C, Ray::north_east, Ray::north_west, Ray::south_west, Ray::south_east>(QUEEN, s, d.low, d.high, n,
                                                                                                  board, list);
     });
     if (own[KING]) {
         const unsigned k = bit_scan_forward(own[KING]);
-        const Bitboard a = king_attacks[k];
-        put_words<C>(KING, k, low_word(a) & low_word(S::enemy_all(board)), high_word(a) & high_word(S::enemy_all(board)), n,
-                     board, list);
+        const Words t = enemy_words<C>(king_attacks[k], board);
+        put_words<C>(KING, k, t.low, t.high, n, board, list);
     }
     list.capture_count = std::uint8_t(n);
     list.move_count = std::uint8_t(n);

@@ -76,6 +76,18 @@ template <Colour C, bool PV> inline int horizon(T_Bitboard& board, int alpha, in
     else return cached_quiescence<C>(board, alpha, beta, ply);
 }
 
+// The static cut-off of the shallow pruning with margin m, b being the
+// material balance: the evaluation only when the material already reaches
+// the cut bound. True, with the node's score in `score`, when the node ends
+// here.
+template <Colour C>
+[[gnu::always_inline]] inline bool static_cut(const T_Bitboard& board, int b, int m, int cut, int& score) {
+    using W = Window<C>;
+    if (!W::reaches(W::ahead(b, -m), cut)) return false;
+    score = tracked_evaluate(board) + b;
+    return W::reaches(score, cut);
+}
+
 // A node off the principal variation, not in check, at a remaining depth of
 // 0 or less, after its entry count and stop test: the shallow pruning at the
 // margin of depth 0, then the horizon. Razoring searches the horizon's own
@@ -87,10 +99,7 @@ template <Colour C>
     const int m = prune_margin[0];
     const int b = material_balance(board);
     const int cut = W::cut(alpha, beta);
-    if (W::reaches(W::ahead(b, -m), cut)) {
-        const int s = tracked_evaluate(board) + b;
-        if (W::reaches(s, cut)) return s;
-    }
+    if (int s; static_cut<C>(board, b, m, cut, s)) return s;
     const bool razor = !W::reaches(W::ahead(b, m), cut);
     if (!razor) horizon_poll();
     const int s = cached_quiescence<C>(board, alpha, beta, ply);
@@ -198,8 +207,7 @@ inline int null_move(T_Bitboard& board, int alpha, int beta, std::uint8_t depth_
 }
 
 // Shallow-depth pruning at remaining depth r (1 to 3): a static cut-off, then
-// razoring into the quiescence search; the evaluation only when the
-// material already reaches the cut bound. True, with the node's score in
+// razoring into the quiescence search. True, with the node's score in
 // `score`, when the node ends here.
 template <Colour C>
 [[gnu::always_inline]] inline bool shallow_prune(T_Bitboard& board, int alpha, int beta, std::uint8_t ply, int r,
@@ -208,10 +216,7 @@ template <Colour C>
     const int m = prune_margin[r];
     const int b = material_balance(board);
     const int cut = W::cut(alpha, beta);
-    if (W::reaches(W::ahead(b, -m), cut)) {
-        score = tracked_evaluate(board) + b;
-        if (W::reaches(score, cut)) return true;
-    }
+    if (static_cut<C>(board, b, m, cut, score)) return true;
     if (!W::reaches(W::ahead(b, m), cut)) {
         score = cached_quiescence<C>(board, alpha, beta, ply);
         if (!W::reaches(score, cut)) return true;

@@ -69,15 +69,7 @@ inline void set_move_slot(std::uint64_t index, std::uint32_t lock, Move move, st
     hash_digests[index] = std::uint8_t((hash_digests[index] & 0xF0u) | lock_digest(lock));
 }
 
-// The 32-bit build called the store out of line from the node search, which
-// cost it more than the code; the 64-bit build inlines it where it pays, and
-// came out slower with it always inlined.
-#if defined(__x86_64__)
-#define HASH_STORE_INLINING inline
-#else
-#define HASH_STORE_INLINING [[gnu::always_inline]] inline
-#endif
-HASH_STORE_INLINING void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& list, std::int32_t score,
+INLINE_IN_32BIT_BUILD void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& list, std::int32_t score,
                        ScoreFlag flag, std::uint8_t ply, std::uint8_t depth_limit) {
     const std::uint64_t index = key & hash_mask;
     T_hash_entry& e = hash_table[index];
