@@ -10,9 +10,10 @@
 
 using Bitboard = std::uint64_t;
 
-// A routine that the 32-bit build, compiled without a profile, would call
-// out of line at every move (paying for the call and its arguments on the
-// stack) is always inlined there; the 64-bit build inlines where its profile
+// A routine that the 32-bit build would call out of line at every move
+// (paying for the call and its arguments on the stack) is always inlined
+// there: without a profile it called them, and with its profile it calls
+// the unmake still, no faster. The 64-bit build inlines where its profile
 // says, and forcing it there moved the compiler's other choices and cost
 // time (the unmake, the table's store).
 #if defined(__x86_64__)
