@@ -15,25 +15,95 @@ inline unsigned files_of(Bitboard pawns) {
     return unsigned(pawns & 0xFF);
 }
 
-// The pawn structure of colour C (the free-file bonuses: FREE_FILE_BONUS
-// for a pawn with no enemy pawn ahead on its file, and again for each
-// neighbouring file likewise free ahead; the passed-pawn bonus; a pawn with
-// an enemy pawn ahead on its own file gets none of these), less its
-// doubled-pawn penalties. `blocked` holds the squares with an enemy pawn
-// ahead on their file; `stacked` the pawns of C with another pawn of C
-// behind them on their file, which make their file a doubled one.
-template <Colour C> inline std::int32_t pawn_structure(Bitboard own_pawns, Bitboard blocked, Bitboard stacked) {
-    using E = EvalSide<C>;
-    const Bitboard free = own_pawns & ~blocked;
-    // A neighbour file is free ahead of s when s+1 (s-1) is not blocked.
-    const Bitboard right_free = free & ~FILE_H & ~(blocked >> 1);
-    const Bitboard left_free = free & ~FILE_A & ~(blocked << 1);
-    std::int32_t t = FREE_FILE_BONUS * (bit_count(free) + bit_count(right_free) + bit_count(left_free));
+// A set loaded from memory into the low lane of a vector register (as a
+// double: the 32-bit build's integer forms of the load pass it through the
+// stack).
+inline __m128i load_set(const Bitboard& set) {
+    return _mm_castpd_si128(_mm_load_sd(reinterpret_cast<const double*>(&set)));
+}
+
+inline bool no_bits(__m128i x) {
+#if defined(__SSE4_1__)
+    return _mm_testz_si128(x, x);
+#else
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())) == 0xFFFF;
+#endif
+}
+
+// Lane `i` of a vector (0 the low 64 bits), for the rare paths.
+inline Bitboard lane_set(__m128i x, unsigned i) {
+    alignas(16) Bitboard lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), x);
+    return lanes[i];
+}
+
+// The pawn sets as both colours' structure reads them, each colour's own
+// pawns as White sees its own: `own` holds White's pawns in lane 0 and
+// Black's with the ranks flipped (square s XOR 56) in lane 1, `enemy` the
+// pawns facing them, Black's in lane 0 and White's flipped in lane 1. The
+// structure rules are the same for both colours seen from their own side
+// (files stay where they are), so the flipped lane gives Black's terms by
+// White's rules and tables. `sets` holds White's set in lane 0, Black's in
+// lane 1.
+struct StructureSets {
+    __m128i own, enemy;
+};
+
+inline StructureSets structure_sets(__m128i sets) {
+#if defined(__SSSE3__)
+    return {_mm_shuffle_epi8(sets, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 15, 14, 13, 12, 11, 10, 9, 8)),
+            _mm_shuffle_epi8(sets, _mm_setr_epi8(8, 9, 10, 11, 12, 13, 14, 15, 7, 6, 5, 4, 3, 2, 1, 0))};
+#else
+    // The bytes of each lane reversed: its 16-bit words, then the bytes of each.
+    __m128i flipped = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sets, 0x1B), 0x1B);
+    flipped = _mm_or_si128(_mm_slli_epi16(flipped, 8), _mm_srli_epi16(flipped, 8));
+    const __m128d as_set = _mm_castsi128_pd(sets), as_flipped = _mm_castsi128_pd(flipped);
+    return {_mm_castpd_si128(_mm_move_sd(as_flipped, as_set)),
+            _mm_castpd_si128(_mm_shuffle_pd(as_set, as_flipped, 1))};
+#endif
+}
+
+// Both colours' pawn structure, White's as `low` and Black's as `high`, each
+// from its own point of view: the free-file bonuses (FREE_FILE_BONUS for a
+// pawn with no enemy pawn ahead on its file, and again for each neighbouring
+// file likewise free ahead), the passed-pawn bonus (a pawn with an enemy
+// pawn ahead on its own file gets none of these), less the doubled-pawn
+// penalties.
+inline LaneCounts pawn_structures(__m128i sets) {
+    using W = EvalSide<Colour::white>;
+    const StructureSets s = structure_sets(sets);
+    // The squares with an enemy pawn ahead on their file (below it, as White
+    // sees it).
+    __m128i blocked = _mm_srli_epi64(s.enemy, 8);
+    blocked = _mm_or_si128(blocked, _mm_srli_epi64(blocked, 8));
+    blocked = _mm_or_si128(blocked, _mm_srli_epi64(blocked, 16));
+    blocked = _mm_or_si128(blocked, _mm_srli_epi64(blocked, 32));
+    const __m128i file_a = _mm_set1_epi64x(static_cast<long long>(FILE_A));
+    const __m128i file_h = _mm_set1_epi64x(static_cast<long long>(FILE_H));
+    const __m128i free = _mm_andnot_si128(blocked, s.own);
+    // The squares whose neighbour on the right (left) is blocked: a
+    // neighbour file with an enemy pawn ahead.
+    const __m128i right_blocked = _mm_andnot_si128(file_h, _mm_srli_epi64(blocked, 1));
+    const __m128i left_blocked = _mm_andnot_si128(file_a, _mm_slli_epi64(blocked, 1));
+    const __m128i right_free = _mm_andnot_si128(_mm_or_si128(right_blocked, file_h), free);
+    const __m128i left_free = _mm_andnot_si128(_mm_or_si128(left_blocked, file_a), free);
+    const LaneCounts free_files = lane_bit_counts(free, right_free, left_free);
+    LaneCounts t = {FREE_FILE_BONUS * free_files.low, FREE_FILE_BONUS * free_files.high};
     // Passed: free ahead on its own file and on every neighbouring file.
-    for (Bitboard b = free & (right_free | FILE_H) & (left_free | FILE_A); b; b &= b - 1)
-        t += E::passed_pawn[bit_scan_forward(b)];
-    if (stacked) [[unlikely]]
-        t -= DOUBLED_PAWN_PENALTY * std::popcount(files_of(stacked));
+    const __m128i passed = _mm_andnot_si128(_mm_or_si128(right_blocked, left_blocked), free);
+    if (!no_bits(passed)) [[unlikely]] {
+        for (Bitboard b = lane_set(passed, 0); b; b &= b - 1) t.low += W::passed_pawn[bit_scan_forward(b)];
+        for (Bitboard b = lane_set(passed, 1); b; b &= b - 1) t.high += W::passed_pawn[bit_scan_forward(b)];
+    }
+    // A pawn with an enemy pawn ahead of it stands, as that enemy sees the
+    // board, behind a pawn of that enemy's own colour: the pawns of each
+    // colour with another of its own behind them on their file, which make
+    // their file a doubled one, Black's in lane 0 and White's in lane 1.
+    const __m128i stacked = _mm_and_si128(blocked, s.enemy);
+    if (!no_bits(stacked)) [[unlikely]] {
+        t.low -= DOUBLED_PAWN_PENALTY * std::popcount(files_of(lane_set(stacked, 1)));
+        t.high -= DOUBLED_PAWN_PENALTY * std::popcount(files_of(lane_set(stacked, 0)));
+    }
     return t;
 }
 
@@ -61,13 +131,6 @@ inline void fill_pawn_terms(const Bitboard& white_set, const Bitboard& black_set
 }
 
 inline constexpr unsigned pawn_entry_shift = 5;
-
-// A set loaded from memory into the low lane of a vector register (as a
-// double: the 32-bit build's integer forms of the load pass it through the
-// stack).
-inline __m128i load_set(const Bitboard& set) {
-    return _mm_castpd_si128(_mm_load_sd(reinterpret_cast<const double*>(&set)));
-}
 
 // The byte offset in the table of the entry for a pair of pawn sets: the
 // top bits of a multiplicative hash of their difference, one 64-bit
@@ -115,19 +178,13 @@ static_assert(sizeof(T_pawn_entry) == 1u << pawn_entry_shift);
 // rank 1 first), one load each.
 [[gnu::noipa]] const T_pawn_entry& fill_pawn_entry(T_pawn_entry& e, const Bitboard& white_set,
                                                       const Bitboard& black_set) {
-    const Bitboard white_pawns = white_set, black_pawns = black_set;
-    e.white_pawns = white_pawns;
-    e.black_pawns = black_pawns;
-    // Each colour's blocked squares lie beyond the other colour's pawns as
-    // the other colour sees them, so a pawn of the other colour standing on
-    // one has a pawn of its own colour behind it.
-    const Bitboard white_blocked = EvalSide<Colour::white>::behind_enemy_pawns(black_pawns);
-    const Bitboard black_blocked = EvalSide<Colour::black>::behind_enemy_pawns(white_pawns);
-    const std::int32_t white_structure =
-        pawn_structure<Colour::white>(white_pawns, white_blocked, white_pawns & black_blocked);
-    const std::int32_t black_structure =
-        pawn_structure<Colour::black>(black_pawns, black_blocked, black_pawns & white_blocked);
-    fill_pawn_terms(white_set, black_set, white_structure, black_structure, e);
+    // Both sets into the entry with one write, from the vector the
+    // structure reads as well.
+    static_assert(offsetof(T_pawn_entry, black_pawns) == offsetof(T_pawn_entry, white_pawns) + sizeof(Bitboard));
+    const __m128i sets = _mm_unpacklo_epi64(load_set(white_set), load_set(black_set));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&e.white_pawns), sets);
+    const LaneCounts structure = pawn_structures(sets);
+    fill_pawn_terms(white_set, black_set, structure.low, structure.high, e);
     return e;
 }
 

@@ -20,6 +20,53 @@
 // Opponent material above this selects the middle-game king and pawn terms.
 inline constexpr std::uint16_t middle_game_threshold = 1800;
 
+// Rook file mobility of each colour (rooks_file_mobility below).
+struct RookFileCounts {
+    int white, black;
+};
+
+// The bits set in lane 0 and in lane 1 (the low and the high 64 bits) of
+// the given vectors together, at most 31 of them.
+struct LaneCounts {
+    int low, high;
+};
+
+template <typename... Vectors> inline LaneCounts lane_bit_counts(Vectors... v) {
+    static_assert(sizeof...(v) > 0 && sizeof...(v) < 32, "the byte sums stay below 256");
+#if defined(__x86_64__) && defined(__SSE4_1__) && defined(__POPCNT__)
+    // Each lane counted with the processor's population count.
+    const auto low = [](__m128i x) { return std::popcount(Bitboard(_mm_cvtsi128_si64(x))); };
+    const auto high = [](__m128i x) { return std::popcount(Bitboard(_mm_extract_epi64(x, 1))); };
+    return {(low(v) + ...), (high(v) + ...)};
+#else
+#if defined(__SSSE3__)
+    // Each byte's count from a 16-entry table of nibble counts, looked up
+    // for the low and the high nibbles.
+    const __m128i nibble_counts = _mm_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+    const auto byte_counts = [&](__m128i x) {
+        const __m128i low = _mm_shuffle_epi8(nibble_counts, _mm_and_si128(x, low_nibbles));
+        const __m128i high = _mm_shuffle_epi8(nibble_counts, _mm_and_si128(_mm_srli_epi16(x, 4), low_nibbles));
+        return _mm_add_epi8(low, high);
+    };
+#else
+    // Bit counts by halving steps (per 2 bits, per 4, per byte).
+    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+    const auto byte_counts = [&](__m128i x) {
+        x = _mm_sub_epi8(x, _mm_and_si128(_mm_srli_epi64(x, 1), m1));
+        x = _mm_add_epi8(_mm_and_si128(x, m2), _mm_and_si128(_mm_srli_epi64(x, 2), m2));
+        return _mm_and_si128(_mm_add_epi8(x, _mm_srli_epi64(x, 4)), m4);
+    };
+#endif
+    // The vectors' counts added per byte, then summed per lane.
+    const auto add = [](__m128i a, __m128i b) { return _mm_add_epi8(a, b); };
+    __m128i bytes = _mm_setzero_si128();
+    ((bytes = add(bytes, byte_counts(v))), ...);
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    return {_mm_cvtsi128_si32(sums), _mm_extract_epi16(sums, 4)};
+#endif
+}
+
 // Rook file mobility of both colours at once: lane 0 of each 128-bit value
 // holds White's set, lane 1 Black's. Each rook reaches the squares of its
 // file up to and including the first piece each way and counts those not
@@ -30,10 +77,6 @@ inline constexpr std::uint16_t middle_game_threshold = 1800;
 // down, so counting the union of each direction gives the sum over the
 // rooks exactly, several rooks on a file included. SSE2 only, which every
 // x86 target of the engine has.
-struct RookFileCounts {
-    int white, black;
-};
-
 inline RookFileCounts rooks_file_mobility(Bitboard occupied, Bitboard white_own, Bitboard black_own,
                                           Bitboard white_rooks, Bitboard black_rooks) {
     // The complement taken in the vector register: a 32-bit build would
@@ -60,41 +103,8 @@ inline RookFileCounts rooks_file_mobility(Bitboard occupied, Bitboard white_own,
     down = _mm_or_si128(down, _mm_and_si128(down4, _mm_srli_epi64(down, 32)));
     const __m128i up_reach = _mm_andnot_si128(own, _mm_slli_epi64(up, 8));
     const __m128i down_reach = _mm_andnot_si128(own, _mm_srli_epi64(down, 8));
-
-#if defined(__x86_64__) && defined(__SSE4_1__) && defined(__POPCNT__)
-    // Each lane counted with the processor's population count.
-    const auto count = [](__m128i a, __m128i b, int lane) {
-        const auto word = [lane](__m128i x) { return Bitboard(lane ? _mm_extract_epi64(x, 1) : _mm_cvtsi128_si64(x)); };
-        return std::popcount(word(a)) + std::popcount(word(b));
-    };
-    return {count(up_reach, down_reach, 0), count(up_reach, down_reach, 1)};
-#elif defined(__SSSE3__)
-    // Each byte's count from a 16-entry table of nibble counts, looked up
-    // for the low and the high nibbles; the two directions added per byte
-    // (at most 16), then summed per lane.
-    const __m128i nibble_counts = _mm_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
-    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
-    const auto byte_counts = [&](__m128i x) {
-        const __m128i low = _mm_shuffle_epi8(nibble_counts, _mm_and_si128(x, low_nibbles));
-        const __m128i high = _mm_shuffle_epi8(nibble_counts, _mm_and_si128(_mm_srli_epi16(x, 4), low_nibbles));
-        return _mm_add_epi8(low, high);
-    };
-    const __m128i sums =
-        _mm_sad_epu8(_mm_add_epi8(byte_counts(up_reach), byte_counts(down_reach)), _mm_setzero_si128());
-    return {_mm_cvtsi128_si32(sums), _mm_extract_epi16(sums, 4)};
-#else
-    // Bit counts by halving steps (per 2 bits, per 4, per byte), the two
-    // directions added per byte (at most 16), then summed per lane.
-    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
-    auto byte_counts = [&](__m128i x) {
-        x = _mm_sub_epi8(x, _mm_and_si128(_mm_srli_epi64(x, 1), m1));
-        x = _mm_add_epi8(_mm_and_si128(x, m2), _mm_and_si128(_mm_srli_epi64(x, 2), m2));
-        return _mm_and_si128(_mm_add_epi8(x, _mm_srli_epi64(x, 4)), m4);
-    };
-    const __m128i sums =
-        _mm_sad_epu8(_mm_add_epi8(byte_counts(up_reach), byte_counts(down_reach)), _mm_setzero_si128());
-    return {_mm_cvtsi128_si32(sums), _mm_extract_epi16(sums, 4)};
-#endif
+    const LaneCounts counts = lane_bit_counts(up_reach, down_reach);
+    return {counts.low, counts.high};
 }
 
 // Squares of the rook's file it can reach, up to and including the first

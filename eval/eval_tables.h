@@ -366,15 +366,6 @@ template <> struct EvalSide<Colour::white> {
     static constexpr auto king_middle_bare = ::king_middle_bare(king_square_middle, shelter);
     static constexpr KingEntries king_entries = ::king_entries(king_square_end, king_middle_bare, shelter, corner_rooks,
                                                                pawn_choice);
-
-    // Squares with an enemy pawn somewhere ahead of them on their file.
-    static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
-        Bitboard x = enemy_pawns >> 8;
-        x |= x >> 8;
-        x |= x >> 16;
-        x |= x >> 32;
-        return x;
-    }
 };
 
 template <> struct EvalSide<Colour::black> {
@@ -383,7 +374,8 @@ template <> struct EvalSide<Colour::black> {
     // All four tables, one lane each by PawnTableChoice: White's sums, the ranks flipped.
     static constexpr const auto& pawn_sums = eval_tables::pawn_sums_white;
     static constexpr unsigned pawn_sums_row(unsigned rank) { return 7 - rank; }
-    static constexpr const auto& passed_pawn = eval_tables::passed_pawn_black;
+    // The pawn structure reads Black's pawns with the ranks flipped, so
+    // Black's passed pawns take White's table (the mirror of Black's).
     static constexpr const auto& king_square_end = eval_tables::king_square_black_end;
     static constexpr const auto& king_square_middle = eval_tables::king_square_black_middle;
 
@@ -402,12 +394,4 @@ template <> struct EvalSide<Colour::black> {
     static constexpr auto king_middle_bare = ::king_middle_bare(king_square_middle, shelter);
     static constexpr KingEntries king_entries = ::king_entries(king_square_end, king_middle_bare, shelter, corner_rooks,
                                                                pawn_choice);
-
-    static constexpr Bitboard behind_enemy_pawns(Bitboard enemy_pawns) {
-        Bitboard x = enemy_pawns << 8;
-        x |= x << 8;
-        x |= x << 16;
-        x |= x << 32;
-        return x;
-    }
 };
