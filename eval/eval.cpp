@@ -87,7 +87,12 @@ inline LaneCounts pawn_structures(__m128i sets) {
     const __m128i left_blocked = _mm_andnot_si128(file_a, _mm_slli_epi64(blocked, 1));
     const __m128i right_free = _mm_andnot_si128(_mm_or_si128(right_blocked, file_h), free);
     const __m128i left_free = _mm_andnot_si128(_mm_or_si128(left_blocked, file_a), free);
-    const LaneCounts free_files = lane_bit_counts(free, right_free, left_free);
+    // Each free pawn's count of free files (1 to 3) in two bits: the ones
+    // where it is odd (no neighbour free, or both), the twos where a
+    // neighbour is free.
+    const __m128i ones = _mm_andnot_si128(_mm_xor_si128(right_free, left_free), free);
+    const __m128i twos = _mm_or_si128(right_free, left_free);
+    const LaneCounts free_files = lane_bit_counts(ones, twos, twos);
     LaneCounts t = {FREE_FILE_BONUS * free_files.low, FREE_FILE_BONUS * free_files.high};
     // Passed: free ahead on its own file and on every neighbouring file.
     const __m128i passed = _mm_andnot_si128(_mm_or_si128(right_blocked, left_blocked), free);
