@@ -109,3 +109,147 @@ void init_slider_tables() {
     if (bishop_magics[0].attacks) return;  // filled already
     fill(bishop_magics, bishop_multipliers, bishop_folds, bishop_table, bishop_steps);
 }
+
+// The rook's tables, built at compile time: a byte a slot, 2^(64 - shift)
+// slots a square, and the reach sets of every square. Its multipliers, for
+// both builds, were found as the bishop's were.
+namespace {
+
+constexpr Bitboard rook_multipliers[64] = {
+    0x0080001028804004ull, 0x0840042000100440ull, 0x2200120040802009ull, 0x1200082040060010ull,
+    0x0880040180020800ull, 0x8200100402000108ull, 0x0480010000800200ull, 0x010000234881000aull,
+    0x0002002102004080ull, 0x0255002084400100ull, 0x0000808020001000ull, 0x0429001003002008ull,
+    0xc26c800800810402ull, 0x1064800400800201ull, 0x0801808003000200ull, 0x0101000100004082ull,
+    0x9204948000214000ull, 0x0030004020004004ull, 0x200a020020801049ull, 0x0100210010050008ull,
+    0x0020808004000802ull, 0x0040080140100420ull, 0x0510840002100108ull, 0x0001020010640081ull,
+    0x04a0208080004000ull, 0xa039200040015000ull, 0x0010001080802000ull, 0x0000080080801000ull,
+    0x0c00040080080080ull, 0x4000040080800200ull, 0x1002125400019018ull, 0x100000420004208dull,
+    0x0440102040800080ull, 0x0210004000402000ull, 0x8000200101001041ull, 0x004c100080800800ull,
+    0x1100800801802400ull, 0x100c810200800400ull, 0x6000100104000208ull, 0x0012004082000104ull,
+    0x0040400020808000ull, 0x8000400081010030ull, 0x0020040200101000ull, 0x0110080010008080ull,
+    0x0005000800050010ull, 0x80220010149e0008ull, 0x0000088210040001ull, 0x0401000080610002ull,
+    0x2080004004200440ull, 0x0244862002400a80ull, 0x6000100020028280ull, 0x08a0200900100100ull,
+    0x140d040008008080ull, 0x008e001008040200ull, 0x0008100802010400ull, 0x0420085084010200ull,
+    0x0202010028401082ull, 0x041c221281004001ull, 0x01424030a00100b9ull, 0x4860100100200409ull,
+    0x0e02000420908802ull, 0x0431000802840041ull, 0x0001100200880144ull, 0x8418a08400204102ull,
+};
+constexpr std::uint32_t rook_folds[64][2] = {
+    {0x20804020u, 0x08400480u}, {0x20400020u, 0x00104240u}, {0x00404008u, 0x00152000u}, {0x210004a1u, 0x10100488u},
+    {0x00810068u, 0xc0800400u}, {0x87801102u, 0x01040080u}, {0x01010502u, 0x02010890u}, {0x80400083u, 0x2400a040u},
+    {0x00084020u, 0x0c021042u}, {0x01002020u, 0x40100802u}, {0x81910041u, 0x20200010u}, {0x00020410u, 0x52001060u},
+    {0x10141008u, 0x00040011u}, {0x14060012u, 0x060a5084u}, {0x10210081u, 0x00109c02u}, {0x020c0801u, 0x09404008u},
+    {0x00808040u, 0x04412002u}, {0x00020808u, 0x462801c1u}, {0x00044202u, 0x10008020u}, {0x00c40408u, 0x10000880u},
+    {0x08050024u, 0x00228840u}, {0x1b440102u, 0x00034008u}, {0x00400402u, 0x20110802u}, {0xd4010201u, 0x00012254u},
+    {0x28108001u, 0x00410020u}, {0x04028061u, 0x40400180u}, {0x82820982u, 0x04201040u}, {0x2888500eu, 0x02202010u},
+    {0x00020801u, 0x0a31203cu}, {0x46225902u, 0x210c1200u}, {0x0048340au, 0x08218200u}, {0x0c021082u, 0x01024194u},
+    {0x26004401u, 0x41008000u}, {0x25201040u, 0x0d100800u}, {0x21044820u, 0x49003300u}, {0x088080b0u, 0x00800844u},
+    {0x00208004u, 0x00800800u}, {0x0100084cu, 0x02080600u}, {0x0080020au, 0x22000144u}, {0x49284241u, 0x00400080u},
+    {0x00018044u, 0x40208001u}, {0x0000a010u, 0x00c2c001u}, {0x1020240au, 0x10802008u}, {0x00001108u, 0x00808200u},
+    {0xa0004019u, 0x00104006u}, {0x15008412u, 0x64901040u}, {0x9800c502u, 0x10610100u}, {0x04044001u, 0x84688080u},
+    {0x00202681u, 0x00804100u}, {0x10050040u, 0x00208500u}, {0x02012004u, 0x08900020u}, {0x00101002u, 0x01002210u},
+    {0x0000c824u, 0x08020880u}, {0x02008402u, 0x00040080u}, {0x04200205u, 0x02000102u}, {0x008100c3u, 0x01008100u},
+    {0x892040a1u, 0x10321082u}, {0x614230c2u, 0x01054412u}, {0x28010023u, 0x40081041u}, {0x000048a1u, 0x81041001u},
+    {0x02001222u, 0x44040802u}, {0x000c0813u, 0x10842001u}, {0x20010002u, 0x00208c81u}, {0x00108059u, 0x18808027u},
+};
+
+// The rays from a square in the order of the digits below; `up` marks the
+// rays whose nearest blocker is the lowest set bit.
+constexpr const attack_detail::Table* rook_rays[4] = {&ray_north, &ray_south, &ray_east, &ray_west};
+constexpr bool rook_ray_up[4] = {true, false, true, false};
+
+constexpr unsigned rook_slot_count = 102400, rook_set_count = 4900;
+
+// A rook's reach sets on square s are numbered by how far each ray reaches:
+// the four counts of squares reached, less one, are the digits of a number
+// whose bases are the rays' lengths (1 for a ray off the board), so that
+// every set has a number of its own below the product of the bases, at most
+// 144 (a square in the centre: 3 x 4 x 3 x 4).
+struct RookTables {
+    std::uint8_t slots[rook_slot_count];  // 255 where no blocker set lands
+    Bitboard sets[rook_set_count];
+    MagicIndex index[64];
+    unsigned first_slot[64], first_set[64];
+};
+
+constexpr RookTables rook_tables_for_every_square() {
+    RookTables t{};
+    for (auto& x : t.slots) x = 255;
+    unsigned slot = 0, set = 0;
+    for (unsigned s = 0; s < 64; ++s) {
+        MagicIndex& m = t.index[s];
+        unsigned bases[4]{};
+        m.mask = 0;
+        for (int d = 0; d < 4; ++d) {
+            const Bitboard ray = (*rook_rays[d])[s];
+            bases[d] = ray ? unsigned(std::popcount(ray)) : 1u;
+            // Every square of the ray but the last matters.
+            if (ray) m.mask |= ray & ~square_bit[rook_ray_up[d] ? 63 - std::countl_zero(ray) : std::countr_zero(ray)];
+        }
+        m.multiplier = rook_multipliers[s];
+        m.fold_low = rook_folds[s][0];
+        m.fold_high = rook_folds[s][1];
+        m.shift = 64u - unsigned(std::popcount(m.mask));
+        t.first_slot[s] = slot;
+        t.first_set[s] = set;
+        // The blocker sets of each ray apart, with the digit and the part of
+        // the reach each gives; every blocker set of the square is one of
+        // each ray's, ORed.
+        struct Part {
+            Bitboard blockers, reach;
+            unsigned digit;
+        };
+        Part parts[4][64]{};
+        unsigned counts[4]{};
+        for (int d = 0; d < 4; ++d) {
+            const Bitboard ray = (*rook_rays[d])[s], inner = ray & m.mask;
+            Bitboard occ = 0;
+            do {
+                Bitboard part = ray;
+                if (occ) {
+                    const unsigned b = rook_ray_up[d] ? unsigned(std::countr_zero(occ)) : 63u - unsigned(std::countl_zero(occ));
+                    part = ray & ~(*rook_rays[d])[b];
+                }
+                const unsigned reached = unsigned(std::popcount(part));
+                parts[d][counts[d]++] = {occ, part, reached ? reached - 1 : 0};
+                occ = (occ - inner) & inner;
+            } while (occ);
+        }
+        for (unsigned n = 0; n < counts[0]; ++n)
+            for (unsigned so = 0; so < counts[1]; ++so)
+                for (unsigned e = 0; e < counts[2]; ++e) {
+                    const Part &pn = parts[0][n], &ps = parts[1][so], &pe = parts[2][e];
+                    const unsigned high = ((pn.digit * bases[1] + ps.digit) * bases[2] + pe.digit) * bases[3];
+                    const Bitboard occ = pn.blockers | ps.blockers | pe.blockers;
+                    const Bitboard reach = pn.reach | ps.reach | pe.reach;
+                    for (unsigned w = 0; w < counts[3]; ++w) {
+                        const Part& pw = parts[3][w];
+                        const unsigned number = high + pw.digit;
+                        std::uint8_t& x = t.slots[slot + m.index(occ | pw.blockers)];
+                        // Two blocker sets of different reach in one slot
+                        // stop the compilation here.
+                        if (x != 255 && x != number) throw "two reaches in one slot";
+                        x = std::uint8_t(number);
+                        t.sets[set + number] = reach | pw.reach;
+                    }
+                }
+        slot += 1u << (64 - m.shift);
+        set += bases[0] * bases[1] * bases[2] * bases[3];
+    }
+    if (slot != rook_slot_count || set != rook_set_count) throw "the tables' sizes are wrong";
+    return t;
+}
+constexpr RookTables rook_tables = rook_tables_for_every_square();
+
+constexpr std::array<RookMagic, 64> rook_records() {
+    std::array<RookMagic, 64> r{};
+    for (unsigned s = 0; s < 64; ++s) {
+        static_cast<MagicIndex&>(r[s]) = rook_tables.index[s];
+        r[s].slots = rook_tables.slots + rook_tables.first_slot[s];
+        r[s].reaches = rook_tables.sets + rook_tables.first_set[s];
+    }
+    return r;
+}
+
+}  // namespace
+
+constexpr std::array<RookMagic, 64> rook_magics = rook_records();

@@ -170,15 +170,14 @@ template <> struct RayInfo<Ray::north_west> { static constexpr const auto& table
 template <> struct RayInfo<Ray::south_west> { static constexpr const auto& table = ray_south_west; static constexpr bool up = false; };
 template <> struct RayInfo<Ray::south_east> { static constexpr const auto& table = ray_south_east; static constexpr bool up = false; };
 
-// Bishop attacks by multiplication: the blockers on a square's relevant
+// Slider attacks by multiplication: the blockers on a square's relevant
 // squares, times a fixed multiplier, give the slot of the attack set.
-struct Magic {
+struct MagicIndex {
     Bitboard mask;
     Bitboard multiplier;
-    Bitboard* attacks;
     unsigned shift;
     std::uint32_t fold_low, fold_high;  // the 32-bit build's multipliers
-    unsigned index(Bitboard occupied) const {
+    constexpr unsigned index(Bitboard occupied) const {
         if constexpr (sizeof(void*) == 4) {
             // Two 32-bit products, one for each word of the blockers, folded
             // together; the shift is at least 52, so 32 less of it is left.
@@ -190,7 +189,20 @@ struct Magic {
         }
     }
 };
+// The bishop's slots hold its attack sets (41 KB in all).
+struct Magic : MagicIndex {
+    Bitboard* attacks;
+};
+// The rook's slots hold one byte each, the number of the attack set in the
+// square's own list of the sets it can reach (at most 144): 100 KB of slots
+// and 39 KB of sets, where the sets themselves in every slot took 800 KB.
+// Built at compile time; a record fills one cache line.
+struct alignas(64) RookMagic : MagicIndex {
+    const std::uint8_t* slots;
+    const Bitboard* reaches;
+};
 extern Magic bishop_magics[64];
+extern const std::array<RookMagic, 64> rook_magics;
 
 // Fills the bishop tables; every program calls it once before it looks at
 // a position (a second call does nothing).
@@ -198,123 +210,10 @@ void init_slider_tables();
 
 // Every square a rook (bishop) on s reaches, each ray up to and including its
 // first blocker.
-namespace attack_detail {
-// A rook's reach splits into its rank and its file, each decided by the six
-// inner squares of that line: two small tables (4.5 KB) that stay in the
-// first-level cache, where the rook table of all blocker sets does not.
-// The file's index holds ranks 5 to 7 in bits 0 to 2 and ranks 2 to 4 in
-// bits 3 to 5, the order in which the 32-bit build's two words gather.
-struct LineReach {
-    std::uint8_t rank[8][64];   // [file][inner squares of the rank]: the squares reached on the rank
-    Bitboard file[8][64];       // [rank][file index]: the squares reached on file a
-};
-constexpr LineReach line_reach() {
-    LineReach t{};
-    for (int x = 0; x < 8; ++x) {
-        for (int inner = 0; inner < 64; ++inner) {
-            const unsigned line = unsigned(inner) << 1;  // squares 1..6 of the line
-            unsigned reach = 0;
-            for (int y = x + 1; y < 8; ++y) {
-                reach |= 1u << y;
-                if (line >> y & 1) break;
-            }
-            for (int y = x - 1; y >= 0; --y) {
-                reach |= 1u << y;
-                if (line >> y & 1) break;
-            }
-            t.rank[x][inner] = std::uint8_t(reach);
-            Bitboard on_file = 0;
-            for (int y = 0; y < 8; ++y)
-                if (reach >> y & 1) on_file |= Bitboard(1) << (8 * y);
-            t.file[x][(inner >> 3 & 7) | (inner & 7) << 3] = on_file;
-        }
-    }
-    return t;
-}
-inline constexpr LineReach line_reach_table = line_reach();
-
-// What a rook on a square needs for its lookup, in one cache line: the
-// file's inner squares and the multiplier that gathers them into the file
-// index, the rows of the two tables, the rank's shift, and the single-bit
-// multipliers that move a reach on file a and on rank 1 onto the rook's
-// file and rank. Every partial product of a gathering multiply lands on a
-// bit of its own, so no carry disturbs the index; the rank's multiplier is
-// a single bit that lifts the rank's inner squares to the top six bits.
-struct alignas(64) RookSquare {
-    Bitboard file_mask;
-    Bitboard file_gather;  // ranks 2 to 7 onto bits 61, 62, 63, 58, 59, 60
-    Bitboard file_place;
-    Bitboard rank_place;
-    const Bitboard* file_row;
-    const std::uint8_t* rank_row;
-    Bitboard rank_gather;  // the rank's squares 1 to 6 onto bits 58 to 63
-
-    // The record of the square on file f and rank r.
-    constexpr void set(unsigned f, unsigned r) {
-        file_mask = 0x0001010101010100ull << f;
-        file_gather = (Bitboard(1) << (53 - f)) | (Bitboard(1) << (46 - f)) | (Bitboard(1) << (39 - f)) |
-                      (Bitboard(1) << (26 - f)) | (Bitboard(1) << (19 - f)) | (Bitboard(1) << (12 - f));
-        file_place = Bitboard(1) << f;
-        rank_place = Bitboard(1) << (8 * r);
-        file_row = line_reach_table.file[r];
-        rank_row = line_reach_table.rank[f];
-        rank_gather = Bitboard(1) << (57 - 8 * r);
-    }
-};
-// The 32-bit build's record: the file's ranks 2 to 4 come from the low word
-// (onto bits 29 to 31 of a product) and 5 to 7 from the high word (onto bits
-// 26 to 28), and the rank's squares 1 to 6 onto bits 26 to 31 from the word
-// that holds it (the other word's multiplier is 0).
-struct alignas(64) RookSquare32 {
-    std::uint32_t file_mask_low, file_mask_high, gather_low, gather_high;
-    std::uint32_t file_place, rank_place_low, rank_place_high;
-    std::uint32_t rank_gather_low, rank_gather_high;
-    const Bitboard* file_row;
-    const std::uint8_t* rank_row;
-
-    constexpr void set(unsigned f, unsigned r) {
-        file_mask_low = 0x01010100u << f;
-        file_mask_high = 0x00010101u << f;
-        gather_low = 0x00204080u >> f;
-        gather_high = 0x04081000u >> f;
-        file_place = 1u << f;
-        rank_place_low = r < 4 ? 1u << (8 * (r & 3)) : 0;
-        rank_place_high = r < 4 ? 0 : 1u << (8 * (r & 3));
-        rank_gather_low = r < 4 ? 1u << (25 - 8 * (r & 3)) : 0;
-        rank_gather_high = r < 4 ? 0 : 1u << (25 - 8 * (r & 3));
-        file_row = line_reach_table.file[r];
-        rank_row = line_reach_table.rank[f];
-    }
-};
-template <typename Record> constexpr std::array<Record, 64> rook_square_records() {
-    std::array<Record, 64> t{};
-    for (unsigned s = 0; s < 64; ++s) t[s].set(s & 7, s >> 3);
-    return t;
-}
-inline constexpr std::array<RookSquare, 64> rook_squares = rook_square_records<RookSquare>();
-inline constexpr std::array<RookSquare32, 64> rook_squares_32 = rook_square_records<RookSquare32>();
-static_assert(sizeof(RookSquare) == 64 && sizeof(RookSquare32) == 64);
-}  // namespace attack_detail
-
 inline Bitboard rook_reach(unsigned s, Bitboard occupied) {
-    using namespace attack_detail;
-    if constexpr (sizeof(void*) == 4) {
-        const RookSquare32& q = rook_squares_32[s];
-        const std::uint32_t low = std::uint32_t(occupied), high = std::uint32_t(occupied >> 32);
-        const unsigned file_index =
-            ((low & q.file_mask_low) * q.gather_low + (high & q.file_mask_high) * q.gather_high) >> 26;
-        const unsigned rank_inner = (low * q.rank_gather_low + high * q.rank_gather_high) >> 26;
-        const Bitboard file = q.file_row[file_index];
-        const std::uint32_t rank = q.rank_row[rank_inner];
-        const std::uint32_t out_low = std::uint32_t(file) * q.file_place | rank * q.rank_place_low;
-        const std::uint32_t out_high = std::uint32_t(file >> 32) * q.file_place | rank * q.rank_place_high;
-        return Bitboard(out_high) << 32 | out_low;
-    } else {
-        const RookSquare& q = rook_squares[s];
-        const unsigned file_index = unsigned(((occupied & q.file_mask) * q.file_gather) >> 58);
-        const unsigned rank_inner = unsigned((occupied * q.rank_gather) >> 58);
-        return q.file_row[file_index] * q.file_place | Bitboard(q.rank_row[rank_inner]) * q.rank_place;
-    }
+    const RookMagic& m = rook_magics[s];
+    if constexpr (sizeof(void*) == 4) return m.reaches[m.slots[m.index(occupied)]];
+    else return m.reaches[m.slots[((occupied & m.mask) * m.multiplier) >> m.shift]];
 }
 inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
     const Magic& m = bishop_magics[s];
