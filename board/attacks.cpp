@@ -1,9 +1,10 @@
 #include "board/attacks.h"
 
-// Multipliers that map every blocker subset of a bishop's relevant squares
-// to a distinct slot (found once by a random search and fixed here).
+// The slider tables, built at compile time.
 namespace {
 
+// Multipliers that map every blocker subset of a bishop's relevant squares
+// to a distinct slot (found once by a random search and fixed here).
 constexpr Bitboard bishop_multipliers[64] = {
     0xa010041108003100ull, 0x006082020a002900ull, 0x6810010619200000ull, 0x08281a0520000408ull,
     0x0001104001000400ull, 0x0018901008048400ull, 0x00040a0210245280ull, 0x000200210808a402ull,
@@ -45,76 +46,7 @@ constexpr std::uint32_t bishop_folds[64][2] = {
     {0x08008002u, 0x30060600u}, {0x34800210u, 0x42906100u}, {0x00004008u, 0x01010308u}, {0x00033012u, 0x44064181u},
 };
 
-Bitboard bishop_table[5248];
-
-// Reach along four rays, the first blocker included, found square by square.
-Bitboard slide(unsigned s, Bitboard occupied, const int (&d)[4][2]) {
-    Bitboard a = 0;
-    for (const auto& step : d) {
-        int f = int(s % 8) + step[0], r = int(s / 8) + step[1];
-        while (f >= 0 && f < 8 && r >= 0 && r < 8) {
-            const Bitboard b = Bitboard(1) << (8 * r + f);
-            a |= b;
-            if (occupied & b) break;
-            f += step[0];
-            r += step[1];
-        }
-    }
-    return a;
-}
-
-// The squares whose occupancy matters: the rays without their last square.
-Bitboard relevant(unsigned s, const int (&d)[4][2]) {
-    Bitboard a = 0;
-    for (const auto& step : d) {
-        int f = int(s % 8) + step[0], r = int(s / 8) + step[1];
-        while (f + step[0] >= 0 && f + step[0] < 8 && r + step[1] >= 0 && r + step[1] < 8) {
-            a |= Bitboard(1) << (8 * r + f);
-            f += step[0];
-            r += step[1];
-        }
-    }
-    return a;
-}
-
-void fill(Magic (&magics)[64], const Bitboard (&multipliers)[64], const std::uint32_t (&folds)[64][2],
-          Bitboard* table, const int (&d)[4][2]) {
-    Bitboard* next = table;
-    for (unsigned s = 0; s < 64; ++s) {
-        Magic& m = magics[s];
-        m.mask = relevant(s, d);
-        m.multiplier = multipliers[s];
-        m.fold_low = folds[s][0];
-        m.fold_high = folds[s][1];
-        // At most 12 relevant squares: every shift is at least 52 (the
-        // 32-bit lookup relies on it).
-        m.shift = 64u - unsigned(std::popcount(m.mask));
-        m.attacks = next;
-        Bitboard occ = 0;
-        do {
-            next[m.index(occ)] = slide(s, occ, d);
-            occ = (occ - m.mask) & m.mask;
-        } while (occ);
-        next += std::size_t(1) << (64 - m.shift);
-    }
-}
-
-constexpr int bishop_steps[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-
-}  // namespace
-
-Magic bishop_magics[64];
-
-void init_slider_tables() {
-    if (bishop_magics[0].attacks) return;  // filled already
-    fill(bishop_magics, bishop_multipliers, bishop_folds, bishop_table, bishop_steps);
-}
-
-// The rook's tables, built at compile time: a byte a slot, 2^(64 - shift)
-// slots a square, and the reach sets of every square. Its multipliers, for
-// both builds, were found as the bishop's were.
-namespace {
-
+// The rook's, found the same way, for both builds.
 constexpr Bitboard rook_multipliers[64] = {
     0x0080001028804004ull, 0x0840042000100440ull, 0x2200120040802009ull, 0x1200082040060010ull,
     0x0880040180020800ull, 0x8200100402000108ull, 0x0480010000800200ull, 0x010000234881000aull,
@@ -152,94 +84,142 @@ constexpr std::uint32_t rook_folds[64][2] = {
     {0x02001222u, 0x44040802u}, {0x000c0813u, 0x10842001u}, {0x20010002u, 0x00208c81u}, {0x00108059u, 0x18808027u},
 };
 
-// The rays from a square in the order of the digits below; `up` marks the
+// The four rays of a slider in the order of the digits below; `up` marks the
 // rays whose nearest blocker is the lowest set bit.
-constexpr const attack_detail::Table* rook_rays[4] = {&ray_north, &ray_south, &ray_east, &ray_west};
-constexpr bool rook_ray_up[4] = {true, false, true, false};
+struct Rays {
+    const attack_detail::Table* ray[4];
+    bool up[4];
+};
+constexpr Rays bishop_rays = {{&ray_north_east, &ray_north_west, &ray_south_east, &ray_south_west}, {true, true, false, false}};
+constexpr Rays rook_rays = {{&ray_north, &ray_south, &ray_east, &ray_west}, {true, false, true, false}};
 
+// The square's relevant squares (every square of a ray but the last),
+// multipliers and shift.
+constexpr MagicIndex magic_index(unsigned s, const Rays& rays, Bitboard multiplier, const std::uint32_t (&fold)[2]) {
+    MagicIndex m{};
+    for (int d = 0; d < 4; ++d) {
+        const Bitboard ray = (*rays.ray[d])[s];
+        if (ray) m.mask |= ray & ~square_bit[rays.up[d] ? 63 - std::countl_zero(ray) : std::countr_zero(ray)];
+    }
+    m.multiplier = multiplier;
+    m.fold_low = fold[0];
+    m.fold_high = fold[1];
+    // At most 12 relevant squares: every shift is at least 52 (the 32-bit
+    // lookup relies on it).
+    m.shift = 64u - unsigned(std::popcount(m.mask));
+    return m;
+}
+
+// Calls visit(blockers, reach, number) for every blocker set of a slider on
+// s, where `number` tells the reach sets of the square apart: the four
+// counts of squares reached on the rays, less one, are the digits of a
+// number whose bases are the rays' lengths (1 for a ray off the board), so
+// that every reach set has a number of its own below the product of the
+// bases (at most 144 for a rook, on a square in the centre: 3 x 4 x 3 x 4).
+// The blocker sets of each ray are taken apart and every set of the square
+// is one of each ray's, ORed.
+template <typename Visit> constexpr unsigned every_blocker_set(unsigned s, const Rays& rays, Bitboard mask, Visit visit) {
+    struct Part {
+        Bitboard blockers, reach;
+        unsigned digit;
+    };
+    Part parts[4][64]{};
+    unsigned counts[4]{}, bases[4]{};
+    for (int d = 0; d < 4; ++d) {
+        const Bitboard ray = (*rays.ray[d])[s], inner = ray & mask;
+        bases[d] = ray ? unsigned(std::popcount(ray)) : 1u;
+        Bitboard occ = 0;
+        do {
+            Bitboard part = ray;
+            if (occ) {
+                const int b = rays.up[d] ? std::countr_zero(occ) : 63 - std::countl_zero(occ);
+                part = ray & ~(*rays.ray[d])[b];
+            }
+            const unsigned reached = unsigned(std::popcount(part));
+            parts[d][counts[d]++] = {occ, part, reached ? reached - 1 : 0};
+            occ = (occ - inner) & inner;
+        } while (occ);
+    }
+    for (unsigned a = 0; a < counts[0]; ++a)
+        for (unsigned b = 0; b < counts[1]; ++b)
+            for (unsigned c = 0; c < counts[2]; ++c) {
+                const Part &pa = parts[0][a], &pb = parts[1][b], &pc = parts[2][c];
+                const unsigned high = ((pa.digit * bases[1] + pb.digit) * bases[2] + pc.digit) * bases[3];
+                const Bitboard occ = pa.blockers | pb.blockers | pc.blockers;
+                const Bitboard reach = pa.reach | pb.reach | pc.reach;
+                for (unsigned d = 0; d < counts[3]; ++d)
+                    visit(occ | parts[3][d].blockers, reach | parts[3][d].reach, high + parts[3][d].digit);
+            }
+    return bases[0] * bases[1] * bases[2] * bases[3];
+}
+
+// The bishop's slots hold its reach sets; a bishop reaches at least one
+// square from every square, so 0 marks a slot that no blocker set fills.
+constexpr unsigned bishop_slot_count = 5248;
+struct BishopTables {
+    Bitboard slots[bishop_slot_count];
+    MagicIndex index[64];
+    unsigned first_slot[64];
+};
+constexpr BishopTables bishop_tables_for_every_square() {
+    BishopTables t{};
+    unsigned slot = 0;
+    for (unsigned s = 0; s < 64; ++s) {
+        const MagicIndex m = t.index[s] = magic_index(s, bishop_rays, bishop_multipliers[s], bishop_folds[s]);
+        t.first_slot[s] = slot;
+        every_blocker_set(s, bishop_rays, m.mask, [&](Bitboard occ, Bitboard reach, unsigned) {
+            Bitboard& x = t.slots[slot + m.index(occ)];
+            // Two blocker sets of different reach in one slot stop the
+            // compilation here.
+            if (x && x != reach) throw "two reaches in one slot";
+            x = reach;
+        });
+        slot += 1u << (64 - m.shift);
+    }
+    if (slot != bishop_slot_count) throw "the table's size is wrong";
+    return t;
+}
+constexpr BishopTables bishop_tables = bishop_tables_for_every_square();
+
+// The rook's slots hold the number of the reach set in the square's list;
+// 255 marks a slot that no blocker set fills.
 constexpr unsigned rook_slot_count = 102400, rook_set_count = 4900;
-
-// A rook's reach sets on square s are numbered by how far each ray reaches:
-// the four counts of squares reached, less one, are the digits of a number
-// whose bases are the rays' lengths (1 for a ray off the board), so that
-// every set has a number of its own below the product of the bases, at most
-// 144 (a square in the centre: 3 x 4 x 3 x 4).
 struct RookTables {
-    std::uint8_t slots[rook_slot_count];  // 255 where no blocker set lands
+    std::uint8_t slots[rook_slot_count];
     Bitboard sets[rook_set_count];
     MagicIndex index[64];
     unsigned first_slot[64], first_set[64];
 };
-
 constexpr RookTables rook_tables_for_every_square() {
     RookTables t{};
     for (auto& x : t.slots) x = 255;
     unsigned slot = 0, set = 0;
     for (unsigned s = 0; s < 64; ++s) {
-        MagicIndex& m = t.index[s];
-        unsigned bases[4]{};
-        m.mask = 0;
-        for (int d = 0; d < 4; ++d) {
-            const Bitboard ray = (*rook_rays[d])[s];
-            bases[d] = ray ? unsigned(std::popcount(ray)) : 1u;
-            // Every square of the ray but the last matters.
-            if (ray) m.mask |= ray & ~square_bit[rook_ray_up[d] ? 63 - std::countl_zero(ray) : std::countr_zero(ray)];
-        }
-        m.multiplier = rook_multipliers[s];
-        m.fold_low = rook_folds[s][0];
-        m.fold_high = rook_folds[s][1];
-        m.shift = 64u - unsigned(std::popcount(m.mask));
+        const MagicIndex m = t.index[s] = magic_index(s, rook_rays, rook_multipliers[s], rook_folds[s]);
         t.first_slot[s] = slot;
         t.first_set[s] = set;
-        // The blocker sets of each ray apart, with the digit and the part of
-        // the reach each gives; every blocker set of the square is one of
-        // each ray's, ORed.
-        struct Part {
-            Bitboard blockers, reach;
-            unsigned digit;
-        };
-        Part parts[4][64]{};
-        unsigned counts[4]{};
-        for (int d = 0; d < 4; ++d) {
-            const Bitboard ray = (*rook_rays[d])[s], inner = ray & m.mask;
-            Bitboard occ = 0;
-            do {
-                Bitboard part = ray;
-                if (occ) {
-                    const unsigned b = rook_ray_up[d] ? unsigned(std::countr_zero(occ)) : 63u - unsigned(std::countl_zero(occ));
-                    part = ray & ~(*rook_rays[d])[b];
-                }
-                const unsigned reached = unsigned(std::popcount(part));
-                parts[d][counts[d]++] = {occ, part, reached ? reached - 1 : 0};
-                occ = (occ - inner) & inner;
-            } while (occ);
-        }
-        for (unsigned n = 0; n < counts[0]; ++n)
-            for (unsigned so = 0; so < counts[1]; ++so)
-                for (unsigned e = 0; e < counts[2]; ++e) {
-                    const Part &pn = parts[0][n], &ps = parts[1][so], &pe = parts[2][e];
-                    const unsigned high = ((pn.digit * bases[1] + ps.digit) * bases[2] + pe.digit) * bases[3];
-                    const Bitboard occ = pn.blockers | ps.blockers | pe.blockers;
-                    const Bitboard reach = pn.reach | ps.reach | pe.reach;
-                    for (unsigned w = 0; w < counts[3]; ++w) {
-                        const Part& pw = parts[3][w];
-                        const unsigned number = high + pw.digit;
-                        std::uint8_t& x = t.slots[slot + m.index(occ | pw.blockers)];
-                        // Two blocker sets of different reach in one slot
-                        // stop the compilation here.
-                        if (x != 255 && x != number) throw "two reaches in one slot";
-                        x = std::uint8_t(number);
-                        t.sets[set + number] = reach | pw.reach;
-                    }
-                }
+        Bitboard* const sets = t.sets + set;
+        set += every_blocker_set(s, rook_rays, m.mask, [&](Bitboard occ, Bitboard reach, unsigned number) {
+            std::uint8_t& x = t.slots[slot + m.index(occ)];
+            if (x != 255 && x != number) throw "two reaches in one slot";
+            x = std::uint8_t(number);
+            sets[number] = reach;
+        });
         slot += 1u << (64 - m.shift);
-        set += bases[0] * bases[1] * bases[2] * bases[3];
     }
     if (slot != rook_slot_count || set != rook_set_count) throw "the tables' sizes are wrong";
     return t;
 }
 constexpr RookTables rook_tables = rook_tables_for_every_square();
 
+constexpr std::array<Magic, 64> bishop_records() {
+    std::array<Magic, 64> r{};
+    for (unsigned s = 0; s < 64; ++s) {
+        static_cast<MagicIndex&>(r[s]) = bishop_tables.index[s];
+        r[s].attacks = bishop_tables.slots + bishop_tables.first_slot[s];
+    }
+    return r;
+}
 constexpr std::array<RookMagic, 64> rook_records() {
     std::array<RookMagic, 64> r{};
     for (unsigned s = 0; s < 64; ++s) {
@@ -252,4 +232,5 @@ constexpr std::array<RookMagic, 64> rook_records() {
 
 }  // namespace
 
+constexpr std::array<Magic, 64> bishop_magics = bishop_records();
 constexpr std::array<RookMagic, 64> rook_magics = rook_records();

@@ -191,22 +191,19 @@ struct MagicIndex {
 };
 // The bishop's slots hold its attack sets (41 KB in all).
 struct Magic : MagicIndex {
-    Bitboard* attacks;
+    const Bitboard* attacks;
 };
 // The rook's slots hold one byte each, the number of the attack set in the
 // square's own list of the sets it can reach (at most 144): 100 KB of slots
 // and 39 KB of sets, where the sets themselves in every slot took 800 KB.
-// Built at compile time; a record fills one cache line.
+// A record fills one cache line.
 struct alignas(64) RookMagic : MagicIndex {
     const std::uint8_t* slots;
     const Bitboard* reaches;
 };
-extern Magic bishop_magics[64];
+// Both built at compile time.
+extern const std::array<Magic, 64> bishop_magics;
 extern const std::array<RookMagic, 64> rook_magics;
-
-// Fills the bishop tables; every program calls it once before it looks at
-// a position (a second call does nothing).
-void init_slider_tables();
 
 // Every square a rook (bishop) on s reaches, each ray up to and including its
 // first blocker.

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "board/attacks.h"
 #include "search/search.h"
 #include "search/state.h"
 #include "tools/tool_args.h"
@@ -74,7 +73,6 @@ int main(int argc, char** argv) {
         return refuse("bench", std::string(looks_like_flag(argv[1]) ? "unknown flag: " : "unexpected argument: ") + argv[1],
                       usage);
     }
-    init_slider_tables();
     // The engine's reports go to the void; the bench writes to the real stdout.
     std::fflush(stdout);
     const int out = dup(STDOUT_FILENO);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "board/attacks.h"
 #include "board/perft.h"
 #include "tools/tool_args.h"
 #include "uci/position_cmd.h"
@@ -54,7 +53,6 @@ int main(int argc, char** argv) {
         else fen += std::string(" ") + argv[i];
     }
     if (fen == "fen") return refuse("perft", "no position given", usage);
-    init_slider_tables();
     T_Bitboard board{};
     FenProblem problem;
     if (!read_playable_fen(board, fen, &problem))

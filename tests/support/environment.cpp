@@ -1,9 +1,8 @@
-// What every test program sets up once, as the engine's main does: the
-// slider tables, then a fresh session (the keys the first "uci" draws, a
-// 1 MB table and every memory at its start).
+// What every test program sets up once, as the engine's main does: a fresh
+// session (the keys the first "uci" draws, a 1 MB table and every memory at
+// its start).
 #include <gtest/gtest.h>
 
-#include "board/attacks.h"
 #include "search/tt.h"
 #include "uci/loop.h"
 
@@ -11,10 +10,7 @@ namespace {
 
 class EngineEnvironment : public testing::Environment {
 public:
-    void SetUp() override {
-        init_slider_tables();
-        start_fresh_session();
-    }
+    void SetUp() override { start_fresh_session(); }
     void TearDown() override { release_hash_table(); }
 };
 
