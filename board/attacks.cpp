@@ -220,12 +220,17 @@ constexpr std::array<Magic, 64> bishop_records() {
     }
     return r;
 }
-constexpr std::array<RookMagic, 64> rook_records() {
-    std::array<RookMagic, 64> r{};
+constexpr RookSquares rook_records() {
+    RookSquares r{};
     for (unsigned s = 0; s < 64; ++s) {
-        static_cast<MagicIndex&>(r[s]) = rook_tables.index[s];
-        r[s].slots = rook_tables.slots + rook_tables.first_slot[s];
-        r[s].reaches = rook_tables.sets + rook_tables.first_set[s];
+        const MagicIndex& m = rook_tables.index[s];
+        r.mask[s] = m.mask;
+        r.multiplier[s] = m.multiplier;
+        r.shift[s] = m.shift;
+        r.fold_low[s] = m.fold_low;
+        r.fold_high[s] = m.fold_high;
+        r.slots[s] = rook_tables.slots + rook_tables.first_slot[s];
+        r.reaches[s] = rook_tables.sets + rook_tables.first_set[s];
     }
     return r;
 }
@@ -233,4 +238,4 @@ constexpr std::array<RookMagic, 64> rook_records() {
 }  // namespace
 
 constexpr std::array<Magic, 64> bishop_magics = bishop_records();
-constexpr std::array<RookMagic, 64> rook_magics = rook_records();
+constexpr RookSquares rook_squares = rook_records();

@@ -172,21 +172,24 @@ template <> struct RayInfo<Ray::south_east> { static constexpr const auto& table
 
 // Slider attacks by multiplication: the blockers on a square's relevant
 // squares, times a fixed multiplier, give the slot of the attack set.
+//
+// The 32-bit build's slot: two 32-bit products, one for each word of the
+// blockers, folded together; the shift is at least 52, so 32 less of it is
+// left.
+constexpr std::uint32_t folded_slot(Bitboard occupied, Bitboard mask, std::uint32_t fold_low, std::uint32_t fold_high,
+                                    unsigned shift) {
+    const std::uint32_t lo = std::uint32_t(occupied) & std::uint32_t(mask);
+    const std::uint32_t hi = std::uint32_t(occupied >> 32) & std::uint32_t(mask >> 32);
+    return (lo * fold_low ^ hi * fold_high) >> (shift - 32);
+}
 struct MagicIndex {
     Bitboard mask;
     Bitboard multiplier;
     unsigned shift;
     std::uint32_t fold_low, fold_high;  // the 32-bit build's multipliers
     constexpr unsigned index(Bitboard occupied) const {
-        if constexpr (sizeof(void*) == 4) {
-            // Two 32-bit products, one for each word of the blockers, folded
-            // together; the shift is at least 52, so 32 less of it is left.
-            const std::uint32_t lo = std::uint32_t(occupied) & std::uint32_t(mask);
-            const std::uint32_t hi = std::uint32_t(occupied >> 32) & std::uint32_t(mask >> 32);
-            return (lo * fold_low ^ hi * fold_high) >> (shift - 32);
-        } else {
-            return unsigned(((occupied & mask) * multiplier) >> shift);
-        }
+        if constexpr (sizeof(void*) == 4) return folded_slot(occupied, mask, fold_low, fold_high, shift);
+        else return unsigned(((occupied & mask) * multiplier) >> shift);
     }
 };
 // The bishop's slots hold its attack sets (41 KB in all).
@@ -196,21 +199,28 @@ struct Magic : MagicIndex {
 // The rook's slots hold one byte each, the number of the attack set in the
 // square's own list of the sets it can reach (at most 144): 100 KB of slots
 // and 39 KB of sets, where the sets themselves in every slot took 800 KB.
-// A record fills one cache line.
-struct alignas(64) RookMagic : MagicIndex {
-    const std::uint8_t* slots;
-    const Bitboard* reaches;
+// Each field of the squares' records is an array of its own, so that the
+// lookup reads every field at the square's number times the field's size
+// (no record address to compute first).
+struct RookSquares {
+    Bitboard mask[64], multiplier[64];
+    const std::uint8_t* slots[64];
+    const Bitboard* reaches[64];
+    unsigned shift[64];
+    std::uint32_t fold_low[64], fold_high[64];
 };
 // Both built at compile time.
 extern const std::array<Magic, 64> bishop_magics;
-extern const std::array<RookMagic, 64> rook_magics;
+extern const RookSquares rook_squares;
 
 // Every square a rook (bishop) on s reaches, each ray up to and including its
 // first blocker.
 inline Bitboard rook_reach(unsigned s, Bitboard occupied) {
-    const RookMagic& m = rook_magics[s];
-    if constexpr (sizeof(void*) == 4) return m.reaches[m.slots[m.index(occupied)]];
-    else return m.reaches[m.slots[((occupied & m.mask) * m.multiplier) >> m.shift]];
+    const RookSquares& q = rook_squares;
+    if constexpr (sizeof(void*) == 4)
+        return q.reaches[s][q.slots[s][folded_slot(occupied, q.mask[s], q.fold_low[s], q.fold_high[s], q.shift[s])]];
+    else
+        return q.reaches[s][q.slots[s][((occupied & q.mask[s]) * q.multiplier[s]) >> q.shift[s]]];
 }
 inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
     const Magic& m = bishop_magics[s];
