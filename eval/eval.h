@@ -146,7 +146,19 @@ template <Colour C> inline std::int32_t king_score(const T_Bitboard& board, std:
     // A rook in the corner is the rare case (the profiled build finds so
     // too): the other build's guess would put the common one out of line.
     const int base = __builtin_expect((home_rooks & e.corner_files) != 0, 0) ? e.base_cornered : e.base;
-    return base + SHELTER_HOLE_PENALTY * bit_count(own[PAWN] & E::king_entries.shelter[0].data()[i]);
+    const Bitboard& shelter = E::king_entries.shelter[0].data()[i];
+#if defined(__SSE4_1__)
+    if constexpr (sizeof(void*) == 4) {
+        // The pawns and the shelter squares in a vector register, where the
+        // pawn probe has loaded the pawns already: in general registers the
+        // 32-bit build would store them to the stack and read back halves.
+        const __m128i present = _mm_and_si128(_mm_castpd_si128(_mm_load_sd(reinterpret_cast<const double*>(&own[PAWN]))),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shelter)));
+        return base + SHELTER_HOLE_PENALTY * (std::popcount(std::uint32_t(_mm_cvtsi128_si32(present))) +
+                                              std::popcount(std::uint32_t(_mm_extract_epi32(present, 1))));
+    }
+#endif
+    return base + SHELTER_HOLE_PENALTY * bit_count(own[PAWN] & shelter);
 }
 
 // The king terms of colour C with the enemy's material choosing the phase;
