@@ -100,10 +100,10 @@ inline LaneCounts pawn_structures(__m128i sets) {
         for (Bitboard b = lane_set(passed, 0); b; b &= b - 1) t.low += W::passed_pawn[bit_scan_forward(b)];
         for (Bitboard b = lane_set(passed, 1); b; b &= b - 1) t.high += W::passed_pawn[bit_scan_forward(b)];
     }
-    // A pawn with an enemy pawn ahead of it stands, as that enemy sees the
-    // board, behind a pawn of that enemy's own colour: the pawns of each
-    // colour with another of its own behind them on their file, which make
-    // their file a doubled one, Black's in lane 0 and White's in lane 1.
+    // An enemy pawn standing on a blocked square has another enemy pawn
+    // above it in the lane, behind it as the enemy moves: the pawns that
+    // make their colour's file a doubled one, Black's in lane 0 and White's
+    // (flipped) in lane 1.
     const __m128i stacked = _mm_and_si128(blocked, s.enemy);
     if (!no_bits(stacked)) [[unlikely]] {
         t.low -= DOUBLED_PAWN_PENALTY * std::popcount(files_of(lane_set(stacked, 1)));
