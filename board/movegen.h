@@ -176,7 +176,14 @@ template <Colour C> inline void generate_captures(const T_Bitboard& board, T_mov
     list.move_count = std::uint8_t(n);
 }
 
+// The 32-bit build's form of the quiet generator (board/movegen_words.h).
+template <Colour C> inline void generate_quiet_by_words(const T_Bitboard& board, T_move_list& list);
+
 template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_list& list) {
+    if constexpr (sizeof(void*) == 4) {
+        generate_quiet_by_words<C>(board, list);
+        return;
+    }
     using namespace movegen_detail;
     using S = Side<C>;
     const Bitboard* own = S::own_pieces(board);

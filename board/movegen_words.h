@@ -1,6 +1,6 @@
-// The capture generator of the 32-bit build: the same list as
-// generate_captures, entry for entry, with every square set walked as its two
-// 32-bit words. A machine of 32-bit registers keeps a 64-bit set in two of
+// The capture and quiet generators of the 32-bit build: the same lists as
+// generate_captures and generate_quiet, entry for entry, with every square
+// set walked as its two 32-bit words. A machine of 32-bit registers keeps a 64-bit set in two of
 // them and steps through it with carries; word by word, each loop holds one
 // register and knows the square offset of its word.
 #pragma once
@@ -117,5 +117,96 @@ template <Colour C> inline void generate_captures_by_words(const T_Bitboard& boa
         put_words<C>(KING, k, t.low, t.high, n, board, list);
     }
     list.capture_count = std::uint8_t(n);
+    list.move_count = std::uint8_t(n);
+}
+
+namespace movegen_words {
+
+// The quiet moves of the piece on s onto the squares of one word of a set
+// whose squares start at `offset`, ascending.
+inline void put_quiet_word(unsigned piece, unsigned s, std::uint32_t to, unsigned offset, ListCount& n,
+                           T_move_list& list) {
+    for (; to; to &= to - 1) add_quiet_move(piece, s, offset + word_scan_forward(to), n, list);
+}
+inline void put_quiet_words(unsigned piece, unsigned s, Words to, ListCount& n, T_move_list& list) {
+    put_quiet_word(piece, s, to.low, 0, n, list);
+    put_quiet_word(piece, s, to.high, 32, n, list);
+}
+
+// A slider's quiet moves along ray R, ascending, from its reachable empty
+// squares as two words.
+template <Ray R> inline void ray_quiet_words(unsigned piece, unsigned s, Words to, ListCount& n, T_move_list& list) {
+    const Bitboard ray = RayInfo<R>::table[s];
+    put_quiet_words(piece, s, {to.low & low_word(ray), to.high & high_word(ray)}, n, list);
+}
+
+// A rook's (queen's) quiet moves along its four straight rays, a bishop's
+// (queen's) along its four diagonals, in the generator's order of rays.
+inline void straight_quiet_words(unsigned piece, unsigned s, Words to, ListCount& n, T_move_list& list) {
+    ray_quiet_words<Ray::north>(piece, s, to, n, list);
+    ray_quiet_words<Ray::west>(piece, s, to, n, list);
+    ray_quiet_words<Ray::south>(piece, s, to, n, list);
+    ray_quiet_words<Ray::east>(piece, s, to, n, list);
+}
+inline void diagonal_quiet_words(unsigned piece, unsigned s, Words to, ListCount& n, T_move_list& list) {
+    ray_quiet_words<Ray::north_east>(piece, s, to, n, list);
+    ray_quiet_words<Ray::north_west>(piece, s, to, n, list);
+    ray_quiet_words<Ray::south_west>(piece, s, to, n, list);
+    ray_quiet_words<Ray::south_east>(piece, s, to, n, list);
+}
+
+// Castling of the king on k, where allowed: the queen's side first.
+template <Colour C> inline void put_castling(unsigned k, ListCount& n, const T_Bitboard& board, T_move_list& list) {
+    constexpr int h = Side<C>::king_home;
+    if (movegen_detail::may_castle_queen_side<C>(board)) add_move(KING, CASTLE_QUEEN, k, h - 2, 0, n, list);
+    if (movegen_detail::may_castle_king_side<C>(board)) add_move(KING, CASTLE_KING, k, h + 2, 0, n, list);
+}
+
+// The steps of the pawn whose single step ends on q, ascending; `twice`
+// holds the squares of the double steps.
+template <Colour C> inline void put_pawn_steps(unsigned q, Bitboard twice, ListCount& n, T_move_list& list) {
+    using S = Side<C>;
+    const unsigned p = unsigned(int(q) - S::push), beyond = unsigned(int(q) + S::push);
+    const bool two = (twice & square_bit[beyond]) != 0;
+    if (C == Colour::black && two) add_quiet_move(PAWN, p, beyond, n, list);
+    add_quiet_move(PAWN, p, q, n, list);
+    if (C == Colour::white && two) add_quiet_move(PAWN, p, beyond, n, list);
+}
+
+// The empty squares of `reach`, as two words.
+inline Words empty_words(Bitboard reach, const T_Bitboard& board) {
+    return {low_word(reach) & ~low_word(board.all_piece), high_word(reach) & ~high_word(board.all_piece)};
+}
+
+}  // namespace movegen_words
+
+template <Colour C> inline void generate_quiet_by_words(const T_Bitboard& board, T_move_list& list) {
+    using namespace movegen_detail;
+    using namespace movegen_words;
+    using S = Side<C>;
+    const Bitboard* own = S::own_pieces(board);
+    ListCount n = list.move_count;
+
+    if (own[KING]) {
+        const unsigned k = bit_scan_forward(own[KING]);
+        put_quiet_words(KING, k, empty_words(king_attacks[k], board), n, list);
+        put_castling<C>(k, n, board, list);
+    }
+    const Bitboard occ = board.all_piece;
+    for_each_square(own[QUEEN], [&](unsigned s) {
+        const Words straight = empty_words(rook_reach(s, occ), board);
+        const Words diagonal = empty_words(bishop_reach(s, occ), board);
+        straight_quiet_words(QUEEN, s, straight, n, list);
+        diagonal_quiet_words(QUEEN, s, diagonal, n, list);
+    });
+    for_each_square(own[ROOK], [&](unsigned s) { straight_quiet_words(ROOK, s, empty_words(rook_reach(s, occ), board), n, list); });
+    for_each_square(own[BISHOP],
+                    [&](unsigned s) { diagonal_quiet_words(BISHOP, s, empty_words(bishop_reach(s, occ), board), n, list); });
+    for_each_square(own[KNIGHT], [&](unsigned s) { put_quiet_words(KNIGHT, s, empty_words(knight_attacks[s], board), n, list); });
+    // Pawn by pawn as in generate_quiet: the pawns with a single step, in
+    // the order of its square.
+    const Bitboard single = S::forward(own[PAWN]) & ~occ & ~S::last_rank;
+    const Bitboard twice = S::forward(single & S::forward(S::double_step_rank)) & ~occ;
+    for_each_square(single, [&](unsigned q) { put_pawn_steps<C>(q, twice, n, list); });
     list.move_count = std::uint8_t(n);
 }

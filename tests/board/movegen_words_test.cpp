@@ -1,9 +1,9 @@
-// The 32-bit build's capture generator, which walks every set by its two
-// 32-bit words, against the generator of the 64-bit build: the same moves,
-// sort values and counts, entry for entry. The 64-bit and sanitizer test
-// programs run both generators; in the 32-bit one generate_captures is the
-// word generator itself, and its lists are pinned by the generator and
-// perft tests instead.
+// The 32-bit build's capture and quiet generators, which walk every set by
+// its two 32-bit words, against the generators of the 64-bit build: the
+// same moves, sort values and counts, entry for entry. The 64-bit and
+// sanitizer test programs run both forms; in the 32-bit one
+// generate_captures and generate_quiet are the word generators themselves,
+// and their lists are pinned by the generator and perft tests instead.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,19 +16,26 @@
 
 namespace {
 
-// The capture part of a list as text: each move and its sort value.
-std::string capture_part(const T_move_list& list) {
+// Entries `first` to `last` - 1 of a list as text: each move and its sort
+// value, after the counts.
+std::string list_part(const T_move_list& list, unsigned first, unsigned last) {
     std::string text = std::to_string(list.capture_count) + "/" + std::to_string(list.move_count) + ":";
-    for (unsigned i = 0; i < list.capture_count; ++i)
+    for (unsigned i = first; i < last; ++i)
         text += " " + move_text(list.moves[i]) + "=" + std::to_string(list.sort_values[i]);
     return text;
 }
 
-template <Colour C> void expect_same_captures(const T_Bitboard& board, const std::string& where) {
+// The captures, then the quiet moves appended to them.
+template <Colour C> void expect_same_lists(const T_Bitboard& board, const std::string& where) {
     T_move_list whole{}, words{};
     generate_captures<C>(board, whole);
     generate_captures_by_words<C>(board, words);
-    ASSERT_EQ(capture_part(words), capture_part(whole)) << where;
+    ASSERT_EQ(list_part(words, 0, words.capture_count), list_part(whole, 0, whole.capture_count)) << where;
+    generate_quiet<C>(board, whole);
+    generate_quiet_by_words<C>(board, words);
+    ASSERT_EQ(list_part(words, words.capture_count, words.move_count),
+              list_part(whole, whole.capture_count, whole.move_count))
+        << where;
 }
 
 // Both generators on the board with the enemy's pieces narrowed as the
@@ -40,7 +47,7 @@ template <Colour C> void expect_same_on_narrowed_targets(T_Bitboard board, const
     const Bitboard drops[] = {0, enemy[PAWN], enemy[KNIGHT] | enemy[BISHOP], enemy[ROOK]};
     for (const Bitboard drop : drops) {
         S::enemy_all(board) &= ~drop;
-        expect_same_captures<C>(board, where);
+        expect_same_lists<C>(board, where);
     }
 }
 
@@ -64,7 +71,9 @@ TEST(WordCaptureGenerator, ListsWhatTheGeneratorListsOverThePerftTrees) {
 
 // Sets that straddle the two words: a slider with targets in both, a lone
 // target in the high word, knights and a king on the fourth and fifth ranks,
-// promotions and en passant of both colours.
+// promotions and en passant of both colours; quiet moves of every piece
+// across the middle of the board, pawn steps from the fourth and fifth
+// ranks, castling on both wings.
 TEST(WordCaptureGenerator, ListsWhatTheGeneratorListsAcrossTheWords) {
     const char* fens[] = {
         "4k3/3r4/1b3n2/8/1p1Q2b1/2n1b3/3p4/K7 w - - 0 1",
@@ -76,6 +85,10 @@ TEST(WordCaptureGenerator, ListsWhatTheGeneratorListsAcrossTheWords) {
         "r1n1k3/1P6/8/8/8/8/1p6/R1N1K3 b - - 0 1",
         "4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1",
         "4k3/8/8/8/pPp5/8/8/4K3 b - b3 0 1",
+        "r3k2r/p6p/8/2PQ1p2/1pB1N3/8/P6P/R3K2R w KQkq - 0 1",
+        "r3k2r/p6p/8/2Pq1p2/1pb1n3/8/P6P/R3K2R b KQkq - 0 1",
+        "4k3/8/8/1p1R2pP/Pp1r2P1/8/8/4K3 w - - 0 1",
+        "4k3/8/8/1p1R2pP/Pp1r2P1/8/8/4K3 b - - 0 1",
     };
     for (const char* fen : fens) {
         const T_Bitboard b = load_position(fen);
