@@ -103,6 +103,24 @@ template <Colour C> inline bool may_castle_king_side(const T_Bitboard& board) {
            !square_attacked_by<S::them>(h + 2, board);
 }
 
+// Castling of the king on k, where allowed: the queen's side first.
+template <Colour C> inline void put_castling(unsigned k, ListCount& n, const T_Bitboard& board, T_move_list& list) {
+    constexpr int h = Side<C>::king_home;
+    if (may_castle_queen_side<C>(board)) add_move(KING, CASTLE_QUEEN, k, h - 2, 0, n, list);
+    if (may_castle_king_side<C>(board)) add_move(KING, CASTLE_KING, k, h + 2, 0, n, list);
+}
+
+// The steps of the pawn whose single step ends on q, ascending; `twice`
+// holds the squares of the double steps.
+template <Colour C> inline void put_pawn_steps(unsigned q, Bitboard twice, ListCount& n, T_move_list& list) {
+    using S = Side<C>;
+    const unsigned p = unsigned(int(q) - S::push), beyond = unsigned(int(q) + S::push);
+    const bool two = (twice & square_bit[beyond]) != 0;
+    if (C == Colour::black && two) add_quiet_move(PAWN, p, beyond, n, list);
+    add_quiet_move(PAWN, p, q, n, list);
+    if (C == Colour::white && two) add_quiet_move(PAWN, p, beyond, n, list);
+}
+
 // The single and double steps of the pawns in `pawns`, last rank excluded.
 template <Colour C> inline Bitboard pawn_step_targets(Bitboard pawns, Bitboard empty) {
     using S = Side<C>;
@@ -193,9 +211,7 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
     if (own[KING]) {
         const unsigned k = bit_scan_forward(own[KING]);
         for (Bitboard t = king_attacks[k] & empty; t; t &= t - 1) add_quiet_move(KING, k, bit_scan_forward(t), n, list);
-        constexpr int h = S::king_home;
-        if (may_castle_queen_side<C>(board)) add_move(KING, CASTLE_QUEEN, k, h - 2, 0, n, list);
-        if (may_castle_king_side<C>(board)) add_move(KING, CASTLE_KING, k, h + 2, 0, n, list);
+        put_castling<C>(k, n, board, list);
     }
     const Bitboard occ = board.all_piece;
     for (Bitboard b = own[QUEEN]; b; b &= b - 1) {
@@ -235,13 +251,7 @@ template <Colour C> inline void generate_quiet(const T_Bitboard& board, T_move_l
     // Steps onto the last rank are promotions, generated with the captures.
     const Bitboard single = S::forward(own[PAWN]) & empty & ~S::last_rank;
     const Bitboard twice = S::forward(single & S::forward(S::double_step_rank)) & empty;
-    for (Bitboard b = single; b; b &= b - 1) {
-        const unsigned q = bit_scan_forward(b), p = unsigned(int(q) - S::push), beyond = unsigned(int(q) + S::push);
-        const bool two = (twice & square_bit[beyond]) != 0;
-        if (C == Colour::black && two) add_quiet_move(PAWN, p, beyond, n, list);
-        add_quiet_move(PAWN, p, q, n, list);
-        if (C == Colour::white && two) add_quiet_move(PAWN, p, beyond, n, list);
-    }
+    for (Bitboard b = single; b; b &= b - 1) put_pawn_steps<C>(bit_scan_forward(b), twice, n, list);
     list.move_count = std::uint8_t(n);
 }
 

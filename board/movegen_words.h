@@ -155,24 +155,6 @@ inline void diagonal_quiet_words(unsigned piece, unsigned s, Words to, ListCount
     ray_quiet_words<Ray::south_east>(piece, s, to, n, list);
 }
 
-// Castling of the king on k, where allowed: the queen's side first.
-template <Colour C> inline void put_castling(unsigned k, ListCount& n, const T_Bitboard& board, T_move_list& list) {
-    constexpr int h = Side<C>::king_home;
-    if (movegen_detail::may_castle_queen_side<C>(board)) add_move(KING, CASTLE_QUEEN, k, h - 2, 0, n, list);
-    if (movegen_detail::may_castle_king_side<C>(board)) add_move(KING, CASTLE_KING, k, h + 2, 0, n, list);
-}
-
-// The steps of the pawn whose single step ends on q, ascending; `twice`
-// holds the squares of the double steps.
-template <Colour C> inline void put_pawn_steps(unsigned q, Bitboard twice, ListCount& n, T_move_list& list) {
-    using S = Side<C>;
-    const unsigned p = unsigned(int(q) - S::push), beyond = unsigned(int(q) + S::push);
-    const bool two = (twice & square_bit[beyond]) != 0;
-    if (C == Colour::black && two) add_quiet_move(PAWN, p, beyond, n, list);
-    add_quiet_move(PAWN, p, q, n, list);
-    if (C == Colour::white && two) add_quiet_move(PAWN, p, beyond, n, list);
-}
-
 // The empty squares of `reach`, as two words.
 inline Words empty_words(Bitboard reach, const T_Bitboard& board) {
     return {low_word(reach) & ~low_word(board.all_piece), high_word(reach) & ~high_word(board.all_piece)};
