@@ -46,44 +46,6 @@ constexpr std::uint32_t bishop_folds[64][2] = {
     {0x08008002u, 0x30060600u}, {0x34800210u, 0x42906100u}, {0x00004008u, 0x01010308u}, {0x00033012u, 0x44064181u},
 };
 
-// The rook's, found the same way, for both builds.
-constexpr Bitboard rook_multipliers[64] = {
-    0x0080001028804004ull, 0x0840042000100440ull, 0x2200120040802009ull, 0x1200082040060010ull,
-    0x0880040180020800ull, 0x8200100402000108ull, 0x0480010000800200ull, 0x010000234881000aull,
-    0x0002002102004080ull, 0x0255002084400100ull, 0x0000808020001000ull, 0x0429001003002008ull,
-    0xc26c800800810402ull, 0x1064800400800201ull, 0x0801808003000200ull, 0x0101000100004082ull,
-    0x9204948000214000ull, 0x0030004020004004ull, 0x200a020020801049ull, 0x0100210010050008ull,
-    0x0020808004000802ull, 0x0040080140100420ull, 0x0510840002100108ull, 0x0001020010640081ull,
-    0x04a0208080004000ull, 0xa039200040015000ull, 0x0010001080802000ull, 0x0000080080801000ull,
-    0x0c00040080080080ull, 0x4000040080800200ull, 0x1002125400019018ull, 0x100000420004208dull,
-    0x0440102040800080ull, 0x0210004000402000ull, 0x8000200101001041ull, 0x004c100080800800ull,
-    0x1100800801802400ull, 0x100c810200800400ull, 0x6000100104000208ull, 0x0012004082000104ull,
-    0x0040400020808000ull, 0x8000400081010030ull, 0x0020040200101000ull, 0x0110080010008080ull,
-    0x0005000800050010ull, 0x80220010149e0008ull, 0x0000088210040001ull, 0x0401000080610002ull,
-    0x2080004004200440ull, 0x0244862002400a80ull, 0x6000100020028280ull, 0x08a0200900100100ull,
-    0x140d040008008080ull, 0x008e001008040200ull, 0x0008100802010400ull, 0x0420085084010200ull,
-    0x0202010028401082ull, 0x041c221281004001ull, 0x01424030a00100b9ull, 0x4860100100200409ull,
-    0x0e02000420908802ull, 0x0431000802840041ull, 0x0001100200880144ull, 0x8418a08400204102ull,
-};
-constexpr std::uint32_t rook_folds[64][2] = {
-    {0x20804020u, 0x08400480u}, {0x20400020u, 0x00104240u}, {0x00404008u, 0x00152000u}, {0x210004a1u, 0x10100488u},
-    {0x00810068u, 0xc0800400u}, {0x87801102u, 0x01040080u}, {0x01010502u, 0x02010890u}, {0x80400083u, 0x2400a040u},
-    {0x00084020u, 0x0c021042u}, {0x01002020u, 0x40100802u}, {0x81910041u, 0x20200010u}, {0x00020410u, 0x52001060u},
-    {0x10141008u, 0x00040011u}, {0x14060012u, 0x060a5084u}, {0x10210081u, 0x00109c02u}, {0x020c0801u, 0x09404008u},
-    {0x00808040u, 0x04412002u}, {0x00020808u, 0x462801c1u}, {0x00044202u, 0x10008020u}, {0x00c40408u, 0x10000880u},
-    {0x08050024u, 0x00228840u}, {0x1b440102u, 0x00034008u}, {0x00400402u, 0x20110802u}, {0xd4010201u, 0x00012254u},
-    {0x28108001u, 0x00410020u}, {0x04028061u, 0x40400180u}, {0x82820982u, 0x04201040u}, {0x2888500eu, 0x02202010u},
-    {0x00020801u, 0x0a31203cu}, {0x46225902u, 0x210c1200u}, {0x0048340au, 0x08218200u}, {0x0c021082u, 0x01024194u},
-    {0x26004401u, 0x41008000u}, {0x25201040u, 0x0d100800u}, {0x21044820u, 0x49003300u}, {0x088080b0u, 0x00800844u},
-    {0x00208004u, 0x00800800u}, {0x0100084cu, 0x02080600u}, {0x0080020au, 0x22000144u}, {0x49284241u, 0x00400080u},
-    {0x00018044u, 0x40208001u}, {0x0000a010u, 0x00c2c001u}, {0x1020240au, 0x10802008u}, {0x00001108u, 0x00808200u},
-    {0xa0004019u, 0x00104006u}, {0x15008412u, 0x64901040u}, {0x9800c502u, 0x10610100u}, {0x04044001u, 0x84688080u},
-    {0x00202681u, 0x00804100u}, {0x10050040u, 0x00208500u}, {0x02012004u, 0x08900020u}, {0x00101002u, 0x01002210u},
-    {0x0000c824u, 0x08020880u}, {0x02008402u, 0x00040080u}, {0x04200205u, 0x02000102u}, {0x008100c3u, 0x01008100u},
-    {0x892040a1u, 0x10321082u}, {0x614230c2u, 0x01054412u}, {0x28010023u, 0x40081041u}, {0x000048a1u, 0x81041001u},
-    {0x02001222u, 0x44040802u}, {0x000c0813u, 0x10842001u}, {0x20010002u, 0x00208c81u}, {0x00108059u, 0x18808027u},
-};
-
 // The four rays of a slider in the order of the digits below; `up` marks the
 // rays whose nearest blocker is the lowest set bit.
 struct Rays {
@@ -91,7 +53,6 @@ struct Rays {
     bool up[4];
 };
 constexpr Rays bishop_rays = {{&ray_north_east, &ray_north_west, &ray_south_east, &ray_south_west}, {true, true, false, false}};
-constexpr Rays rook_rays = {{&ray_north, &ray_south, &ray_east, &ray_west}, {true, false, true, false}};
 
 // The square's relevant squares (every square of a ray but the last),
 // multipliers and shift.
@@ -181,6 +142,47 @@ constexpr BishopTables bishop_tables_for_every_square() {
 }
 constexpr BishopTables bishop_tables = bishop_tables_for_every_square();
 
+constexpr std::array<Magic, 64> bishop_records() {
+    std::array<Magic, 64> r{};
+    for (unsigned s = 0; s < 64; ++s) {
+        static_cast<MagicIndex&>(r[s]) = bishop_tables.index[s];
+        r[s].attacks = bishop_tables.slots + bishop_tables.first_slot[s];
+    }
+    return r;
+}
+}  // namespace
+
+constexpr std::array<Magic, 64> bishop_magics = bishop_records();
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+// The 32-bit build's rook tables (the 64-bit build looks the rook up by its
+// rank and its file, in board/attacks.h).
+namespace {
+
+// The low and the high word's multipliers of the rook's slots, found as the
+// bishop's are (no 64-bit multiplier: the 32-bit lookup folds its two
+// products).
+constexpr std::uint32_t rook_folds[64][2] = {
+    {0x20804020u, 0x08400480u}, {0x20400020u, 0x00104240u}, {0x00404008u, 0x00152000u}, {0x210004a1u, 0x10100488u},
+    {0x00810068u, 0xc0800400u}, {0x87801102u, 0x01040080u}, {0x01010502u, 0x02010890u}, {0x80400083u, 0x2400a040u},
+    {0x00084020u, 0x0c021042u}, {0x01002020u, 0x40100802u}, {0x81910041u, 0x20200010u}, {0x00020410u, 0x52001060u},
+    {0x10141008u, 0x00040011u}, {0x14060012u, 0x060a5084u}, {0x10210081u, 0x00109c02u}, {0x020c0801u, 0x09404008u},
+    {0x00808040u, 0x04412002u}, {0x00020808u, 0x462801c1u}, {0x00044202u, 0x10008020u}, {0x00c40408u, 0x10000880u},
+    {0x08050024u, 0x00228840u}, {0x1b440102u, 0x00034008u}, {0x00400402u, 0x20110802u}, {0xd4010201u, 0x00012254u},
+    {0x28108001u, 0x00410020u}, {0x04028061u, 0x40400180u}, {0x82820982u, 0x04201040u}, {0x2888500eu, 0x02202010u},
+    {0x00020801u, 0x0a31203cu}, {0x46225902u, 0x210c1200u}, {0x0048340au, 0x08218200u}, {0x0c021082u, 0x01024194u},
+    {0x26004401u, 0x41008000u}, {0x25201040u, 0x0d100800u}, {0x21044820u, 0x49003300u}, {0x088080b0u, 0x00800844u},
+    {0x00208004u, 0x00800800u}, {0x0100084cu, 0x02080600u}, {0x0080020au, 0x22000144u}, {0x49284241u, 0x00400080u},
+    {0x00018044u, 0x40208001u}, {0x0000a010u, 0x00c2c001u}, {0x1020240au, 0x10802008u}, {0x00001108u, 0x00808200u},
+    {0xa0004019u, 0x00104006u}, {0x15008412u, 0x64901040u}, {0x9800c502u, 0x10610100u}, {0x04044001u, 0x84688080u},
+    {0x00202681u, 0x00804100u}, {0x10050040u, 0x00208500u}, {0x02012004u, 0x08900020u}, {0x00101002u, 0x01002210u},
+    {0x0000c824u, 0x08020880u}, {0x02008402u, 0x00040080u}, {0x04200205u, 0x02000102u}, {0x008100c3u, 0x01008100u},
+    {0x892040a1u, 0x10321082u}, {0x614230c2u, 0x01054412u}, {0x28010023u, 0x40081041u}, {0x000048a1u, 0x81041001u},
+    {0x02001222u, 0x44040802u}, {0x000c0813u, 0x10842001u}, {0x20010002u, 0x00208c81u}, {0x00108059u, 0x18808027u},
+};
+
+constexpr Rays rook_rays = {{&ray_north, &ray_south, &ray_east, &ray_west}, {true, false, true, false}};
+
 // The rook's slots hold the number of the reach set in the square's list;
 // 255 marks a slot that no blocker set fills.
 constexpr unsigned rook_slot_count = 102400, rook_set_count = 4900;
@@ -195,7 +197,7 @@ constexpr RookTables rook_tables_for_every_square() {
     for (auto& x : t.slots) x = 255;
     unsigned slot = 0, set = 0;
     for (unsigned s = 0; s < 64; ++s) {
-        const MagicIndex m = t.index[s] = magic_index(s, rook_rays, rook_multipliers[s], rook_folds[s]);
+        const MagicIndex m = t.index[s] = magic_index(s, rook_rays, 0, rook_folds[s]);
         t.first_slot[s] = slot;
         t.first_set[s] = set;
         Bitboard* const sets = t.sets + set;
@@ -212,20 +214,11 @@ constexpr RookTables rook_tables_for_every_square() {
 }
 constexpr RookTables rook_tables = rook_tables_for_every_square();
 
-constexpr std::array<Magic, 64> bishop_records() {
-    std::array<Magic, 64> r{};
-    for (unsigned s = 0; s < 64; ++s) {
-        static_cast<MagicIndex&>(r[s]) = bishop_tables.index[s];
-        r[s].attacks = bishop_tables.slots + bishop_tables.first_slot[s];
-    }
-    return r;
-}
 constexpr RookSquares rook_records() {
     RookSquares r{};
     for (unsigned s = 0; s < 64; ++s) {
         const MagicIndex& m = rook_tables.index[s];
         r.mask[s] = m.mask;
-        r.multiplier[s] = m.multiplier;
         r.shift[s] = m.shift;
         r.fold_low[s] = m.fold_low;
         r.fold_high[s] = m.fold_high;
@@ -237,5 +230,5 @@ constexpr RookSquares rook_records() {
 
 }  // namespace
 
-constexpr std::array<Magic, 64> bishop_magics = bishop_records();
 constexpr RookSquares rook_squares = rook_records();
+#endif

@@ -196,31 +196,115 @@ struct MagicIndex {
 struct Magic : MagicIndex {
     const Bitboard* attacks;
 };
-// The rook's slots hold one byte each, the number of the attack set in the
-// square's own list of the sets it can reach (at most 144): 100 KB of slots
-// and 39 KB of sets, where the sets themselves in every slot took 800 KB.
-// Each field of the squares' records is an array of its own, so that the
-// lookup reads every field at the square's number times the field's size
-// (no record address to compute first).
+// The bishop's table, built at compile time.
+extern const std::array<Magic, 64> bishop_magics;
+
+// The rook's lookup takes a form of its own in each build: the one that each
+// build's time prefers.
+#if UINTPTR_MAX == 0xFFFFFFFFu
+// The 32-bit build's rook slots hold one byte each, the number of the attack
+// set in the square's own list of the sets it can reach (at most 144): 100
+// KB of slots and 39 KB of sets, where the sets themselves in every slot
+// took 800 KB. The slot comes from the folded 32-bit products, as the
+// bishop's does; the rank and file form below would take four 32-bit
+// multiplies. Each field of the squares' records is an array of its own, so
+// that the lookup reads every field at the square's number times the
+// field's size (no record address to compute first). Built at compile time.
 struct RookSquares {
-    Bitboard mask[64], multiplier[64];
+    Bitboard mask[64];
     const std::uint8_t* slots[64];
     const Bitboard* reaches[64];
     unsigned shift[64];
     std::uint32_t fold_low[64], fold_high[64];
 };
-// Both built at compile time.
-extern const std::array<Magic, 64> bishop_magics;
 extern const RookSquares rook_squares;
+#else
+namespace attack_detail {
+// The 64-bit build splits a rook's reach into its rank and its file, each
+// decided by the six inner squares of that line: two small tables (4.5 KB)
+// and a 64-byte record a square (4 KB) that stay in the first-level cache,
+// where the one-byte slots of every blocker set (139 KB) miss it often
+// enough to take back the few instructions they spare.
+// The file's index holds ranks 5 to 7 in bits 0 to 2 and ranks 2 to 4 in
+// bits 3 to 5, the order in which the gathering multiply leaves them.
+struct LineReach {
+    std::uint8_t rank[8][64];  // [file][inner squares of the rank]: the squares reached on the rank
+    Bitboard file[8][64];      // [rank][file index]: the squares reached on file a
+};
+constexpr LineReach line_reach() {
+    LineReach t{};
+    for (int x = 0; x < 8; ++x) {
+        for (int inner = 0; inner < 64; ++inner) {
+            const unsigned line = unsigned(inner) << 1;  // squares 1..6 of the line
+            unsigned reach = 0;
+            for (int y = x + 1; y < 8; ++y) {
+                reach |= 1u << y;
+                if (line >> y & 1) break;
+            }
+            for (int y = x - 1; y >= 0; --y) {
+                reach |= 1u << y;
+                if (line >> y & 1) break;
+            }
+            t.rank[x][inner] = std::uint8_t(reach);
+            Bitboard on_file = 0;
+            for (int y = 0; y < 8; ++y)
+                if (reach >> y & 1) on_file |= Bitboard(1) << (8 * y);
+            t.file[x][(inner >> 3 & 7) | (inner & 7) << 3] = on_file;
+        }
+    }
+    return t;
+}
+inline constexpr LineReach line_reach_table = line_reach();
+
+// What a rook on a square needs for its lookup, in one cache line: the
+// file's inner squares and the multiplier that gathers them into the file
+// index, the rows of the two tables, the rank's shift, and the single-bit
+// multipliers that move a reach on file a and on rank 1 onto the rook's
+// file and rank. Every partial product of a gathering multiply lands on a
+// bit of its own, so no carry disturbs the index; the rank's multiplier is
+// a single bit that lifts the rank's inner squares to the top six bits.
+struct alignas(64) RookLineSquare {
+    Bitboard file_mask;
+    Bitboard file_gather;  // ranks 2 to 7 onto bits 61, 62, 63, 58, 59, 60
+    Bitboard file_place;
+    Bitboard rank_place;
+    const Bitboard* file_row;
+    const std::uint8_t* rank_row;
+    Bitboard rank_gather;  // the rank's squares 1 to 6 onto bits 58 to 63
+
+    // The record of the square on file f and rank r.
+    constexpr void set(unsigned f, unsigned r) {
+        file_mask = 0x0001010101010100ull << f;
+        file_gather = (Bitboard(1) << (53 - f)) | (Bitboard(1) << (46 - f)) | (Bitboard(1) << (39 - f)) |
+                      (Bitboard(1) << (26 - f)) | (Bitboard(1) << (19 - f)) | (Bitboard(1) << (12 - f));
+        file_place = Bitboard(1) << f;
+        rank_place = Bitboard(1) << (8 * r);
+        file_row = line_reach_table.file[r];
+        rank_row = line_reach_table.rank[f];
+        rank_gather = Bitboard(1) << (57 - 8 * r);
+    }
+};
+inline constexpr std::array<RookLineSquare, 64> rook_line_squares = [] {
+    std::array<RookLineSquare, 64> t{};
+    for (unsigned s = 0; s < 64; ++s) t[s].set(s & 7, s >> 3);
+    return t;
+}();
+static_assert(sizeof(RookLineSquare) == 64);
+}  // namespace attack_detail
+#endif
 
 // Every square a rook (bishop) on s reaches, each ray up to and including its
 // first blocker.
 inline Bitboard rook_reach(unsigned s, Bitboard occupied) {
+#if UINTPTR_MAX == 0xFFFFFFFFu
     const RookSquares& q = rook_squares;
-    if constexpr (sizeof(void*) == 4)
-        return q.reaches[s][q.slots[s][folded_slot(occupied, q.mask[s], q.fold_low[s], q.fold_high[s], q.shift[s])]];
-    else
-        return q.reaches[s][q.slots[s][((occupied & q.mask[s]) * q.multiplier[s]) >> q.shift[s]]];
+    return q.reaches[s][q.slots[s][folded_slot(occupied, q.mask[s], q.fold_low[s], q.fold_high[s], q.shift[s])]];
+#else
+    const attack_detail::RookLineSquare& q = attack_detail::rook_line_squares[s];
+    const unsigned file_index = unsigned(((occupied & q.file_mask) * q.file_gather) >> 58);
+    const unsigned rank_inner = unsigned((occupied * q.rank_gather) >> 58);
+    return q.file_row[file_index] * q.file_place | Bitboard(q.rank_row[rank_inner]) * q.rank_place;
+#endif
 }
 inline Bitboard bishop_reach(unsigned s, Bitboard occupied) {
     const Magic& m = bishop_magics[s];
