@@ -23,6 +23,10 @@ constexpr std::uint64_t OTHER = 0x8765432100000ABCull;
 constexpr std::uint64_t ELSEWHERE = 0x1234567800001ABCull;
 // Same index, and a lock that differs from KEY's only above its low four bits.
 constexpr std::uint64_t NEAR_KEY = 0x2234567800000ABCull;
+// Same index: a lock of 0, which marks a slot as empty, and a lock that is
+// not 0 but whose low four bits are.
+constexpr std::uint64_t ZERO_LOCK = 0x0000000000000ABCull;
+constexpr std::uint64_t LOW_BITS_ZERO = 0x1234567000000ABCull;
 
 constexpr Move move_n(unsigned n) { return make_move_word(KNIGHT, QUIET, n, n + 1, 0); }
 
@@ -48,6 +52,27 @@ protected:
 TEST(HashEntry, PacksIntoTwentyFourBytes) {
     static_assert(sizeof(T_hash_entry) == 24);
     EXPECT_EQ(sizeof(T_hash_entry), 24u);
+}
+
+// Every entry of a table keeps what was stored in it, its digest byte with
+// it: a store into one entry never reaches another's.
+TEST_F(Table, EveryEntryKeepsItsOwnSlots) {
+    for (const unsigned mb : {1u, 2u}) {
+        create_hash_table(std::uint16_t(mb));
+        const std::uint64_t n = hash_mask + 1;
+        const auto key_of = [](std::uint64_t i) { return (i * 0x9E3779B1ull + 1) << 32 | i; };
+        const auto score_of = [](std::uint64_t i) { return std::int32_t(i % 2000) - 1000; };
+        for (std::uint64_t i = 0; i < n; ++i)
+            store(key_of(i), move_n(unsigned(i % 60)), score_of(i), FLAG_INSIDE, int(i % 7));
+        for (std::uint64_t i = 0; i < n; ++i) {
+            const std::uint64_t key = key_of(i);
+            const std::int32_t s = score_of(i);
+            ASSERT_EQ(hash_move_of(key), move_n(unsigned(i % 60))) << mb << " MB, entry " << i;
+            ASSERT_EQ(hash_probe<Colour::white>(key, 0, std::uint8_t(i % 7), s + 1, s + 2), s)
+                << mb << " MB, entry " << i;
+            ASSERT_EQ(int(entry(key).move_depth), int(i % 7)) << mb << " MB, entry " << i;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -243,6 +268,14 @@ const ReplaceCase replace_cases[] = {
     {"WrapThenClimbPast", {KEY, 4, 1}, {OTHER, 1, 3}, true, true},
     {"WrapThenOneSearch", {KEY, 4, 1}, {OTHER, 1, 2}, true, false},
     {"WrapDeeperStillReplaces", {KEY, 4, 251}, {OTHER, 4, 1}, true, true},
+    // A slot of lock 0 counts as empty; one whose lock only ends in four
+    // zero bits (a digest half of 0) does not.
+    {"LockZeroCountsAsEmpty", {ZERO_LOCK, 4, 5}, {OTHER, 3, 5}, true, true},
+    {"LockEndingInZeroBitsIsNotEmpty", {LOW_BITS_ZERO, 4, 5}, {OTHER, 3, 5}, false, false},
+    // Locks alike in their low four bits (the same digest half) are still
+    // other positions.
+    {"SameSearchNearKeyShallower", {KEY, 4, 5}, {NEAR_KEY, 3, 5}, false, false},
+    {"TwoSearchesOldNearKeyShallower", {KEY, 4, 3}, {NEAR_KEY, 1, 5}, true, true},
 };
 
 class Replacement : public Table, public testing::WithParamInterface<ReplaceCase> {};
