@@ -328,6 +328,51 @@ template <Colour C> INLINE_IN_32BIT_BUILD void unmake_move(std::uint8_t& index, 
     b.all_piece ^= flips;
 }
 
+// The quiescence search's make and unmake of entry `index`. Nearly every
+// move there is a plain capture: that one is told apart by one test and made
+// here, without the jump on the move's kind; the others (promotions and
+// en-passant captures) go to the make and unmake above. Besides the key, a
+// plain capture here also leaves the castling rights as they were: nothing
+// below a quiescence node reads them (its generator makes no castling, its
+// evaluation has no castling term), and the unmake puts the whole state
+// word back. Returns the change of the sum of Values.
+template <Colour C, class Values = NoValues>
+[[gnu::always_inline]] inline std::int32_t make_capture_move(std::uint8_t& index, T_undo& undo, const Move* moves, T_Bitboard& b) {
+    using namespace make_detail;
+    using S = Side<C>;
+    constexpr Colour O = S::them;
+    const Move m = moves[index];
+    if (move_kind(m) != CAPTURE) [[unlikely]]
+        return make<C, false, Values>(m, undo, b);
+    const unsigned f = move_from(m), t = move_to(m), x = move_captured(m), p = move_piece(m);
+    save_state(undo, b);
+    b.colour_move = Side<O>::index;
+    b.taking_passage_yes = 0;
+    remove_piece<O>(b, x, t);
+    S::enemy_material(b) = std::uint16_t(S::enemy_material(b) - material_value[x]);
+    move_piece_of<C>(b, p, f, t);
+    b.all_piece ^= square_bit[f];
+    if constexpr (Values::kept)
+        return Values::of(S::index, p, t) - Values::of(S::index, p, f) - Values::of(Side<O>::index, x, t);
+    return 0;
+}
+
+template <Colour C>
+[[gnu::always_inline]] inline void unmake_capture_move(std::uint8_t& index, const T_undo& undo, const Move* moves, T_Bitboard& b) {
+    using namespace make_detail;
+    using S = Side<C>;
+    constexpr Colour O = S::them;
+    const Move m = moves[index];
+    if (move_kind(m) != CAPTURE) [[unlikely]]
+        return unmake_move<C>(index, undo, moves, b);
+    const unsigned f = move_from(m), t = move_to(m), x = move_captured(m);
+    restore_state(undo, b);
+    move_piece_of<C>(b, move_piece(m), t, f);
+    put_piece<O>(b, x, t);
+    S::enemy_material(b) = std::uint16_t(S::enemy_material(b) + material_value[x]);
+    b.all_piece ^= square_bit[f];
+}
+
 // Whether move i of the list leaves the mover's king unattacked: made,
 // tested and taken back, so the board is as before.
 template <Colour C> inline bool move_is_legal(T_Bitboard& b, const T_move_list& list, std::uint8_t i) {

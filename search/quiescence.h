@@ -74,17 +74,17 @@ template <Colour C, bool PV> int search_from(T_Bitboard& board, int alpha, int b
     const std::int32_t minors = search_state.minor_placement_now;
     for (std::uint8_t i = 0; i < list.capture_count; ++i) {
         if (i == 1) capture_sort_passes(list, 1, list.capture_count);
-        const std::int32_t placed = make_move<C, MinorValues>(i, undo, list.moves, board);
+        const std::int32_t placed = make_capture_move<C, MinorValues>(i, undo, list.moves, board);
         if constexpr (PV) enter_current_line(i, ply, list);
         if (move_captured(list.moves[i]) == KING) {
             const int r = king_capture_score<C>(ply);
-            unmake_move<C>(i, undo, list.moves, board);
+            unmake_capture_move<C>(i, undo, list.moves, board);
             if constexpr (PV) record_line(r, ply);
             return r;
         }
         track_minor_placement(board, minors, placed);
         const int v = search<S::them, PV>(board, alpha, beta, std::uint8_t(ply + 1));
-        unmake_move<C>(i, undo, list.moves, board);
+        unmake_capture_move<C>(i, undo, list.moves, board);
         restore_minor_placement(board, minors);
         if (W::beyond(v, best)) {
             if (W::beyond(v, bound)) {

@@ -150,6 +150,24 @@ template <Colour C> void walk(T_Bitboard& board, int depth, std::string& path, T
         T_undo plain_undo;
         if (make_move<C, TestValues>(i, plain_undo, list.moves, plain) != change)
             return fail("the makes disagree on the change of the square values");
+        // The quiescence search's make, from the same board: the same
+        // record, but that a plain capture leaves the castling rights alone;
+        // the same change; and its unmake restores the record exactly.
+        T_Bitboard quick = before;
+        T_undo quick_undo;
+        if (make_capture_move<C, TestValues>(i, quick_undo, list.moves, quick) != change)
+            return fail("the quiescence make disagrees on the change of the square values");
+        if (std::memcmp(&quick_undo, &undo, sizeof undo) != 0) return fail("the quiescence make saved other bytes");
+        T_Bitboard expected = board;
+        if (move_kind(list.moves[i]) == CAPTURE) {
+            expected.castling_Q = before.castling_Q;
+            expected.castling_K = before.castling_K;
+            expected.castling_q = before.castling_q;
+            expected.castling_k = before.castling_k;
+        }
+        if (!(quick == expected)) return fail("the quiescence make changed the record otherwise");
+        unmake_capture_move<C>(i, quick_undo, list.moves, quick);
+        if (!(quick == before)) return fail("the quiescence unmake did not restore the record");
         T_Bitboard fresh = board;
         compute_hash_key(fresh);
         if (keyed.hash_key != fresh.hash_key) return fail("incremental key differs from the full key");
