@@ -19,6 +19,12 @@ inline constexpr const char* HANDSHAKE =
     "uciok \n";
 inline constexpr const char* READYOK = "readyok \n\n";
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+// Two middlegames that the interface tests search: Kiwipete (White to move)
+// and an opening position with Black to move.
+inline const std::string KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+inline const std::string BLACK_TO_MOVE = "r1bqkb1r/ppp2ppp/2np1n2/1B2p3/4PP2/P1N5/1PPP2PP/R1BQK1NR b KQkq - 2 5";
+// The line that plays 1.e4 from the start position.
+inline const std::string AFTER_E4 = "position startpos moves e2e4\n";
 
 // Runs the engine under test with `input` on its standard input (which then
 // ends) and returns everything it printed; `status` gets the exit status,

@@ -31,7 +31,7 @@ std::string fixture(const std::string& name) {
     return text.str();
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> nonempty_lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     std::string line;
@@ -95,7 +95,7 @@ TEST_P(WallCap, AnswersWithinTheCap) {
 }
 
 // The fixture: one "position fen ... moves ..." line.
-const std::string ENDING = lines_of(fixture("deadline-ending.position")).at(0) + "\n";
+const std::string ENDING = nonempty_lines(fixture("deadline-ending.position")).at(0) + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, WallCap,
@@ -129,7 +129,7 @@ TEST(DeadlineGame, EverySearchOfTheReplayedGameAnswersWithinItsCap) {
     ChildProcess engine(engine_binary);
     int searches = 0;
     double worst = -1;
-    for (const std::string& line : lines_of(fixture("deadline-game.session"))) {
+    for (const std::string& line : nonempty_lines(fixture("deadline-game.session"))) {
         if (line == "quit") break;
         const auto sent = Clock::now();
         engine.send(line + "\n");

@@ -66,7 +66,6 @@ TEST_P(HostileInput, IsRefusedOrCleanedAndTheEngineGoesOn) {
     else EXPECT_TRUE(is_legal(moves[0], c.fen, c.moves)) << moves[0];
 }
 
-const std::string AFTER_E4 = "position startpos moves e2e4\n";
 std::string refused(const std::string& fen) { return AFTER_E4 + "position fen " + fen + "\n"; }
 std::string fen_line(const std::string& fen) { return "position fen " + fen + "\n"; }
 

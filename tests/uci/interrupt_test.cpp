@@ -18,9 +18,6 @@ using namespace uci_test;
 
 using Clock = std::chrono::steady_clock;
 
-const std::string KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-const std::string BLACK_TO_MOVE = "r1bqkb1r/ppp2ppp/2np1n2/1B2p3/4PP2/P1N5/1PPP2PP/R1BQK1NR b KQkq - 2 5";
-
 // How long an answer that should come "at once" may take: the search polls
 // every 50001 horizon steps, which the sanitizer build takes longer to reach.
 double prompt() { return sanitized_build() ? 2.0 : 1.0; }

@@ -16,9 +16,7 @@ namespace {
 
 using namespace uci_test;
 
-const std::string KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 const std::string ROOK_ENDING = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";
-const std::string BLACK_TO_MOVE = "r1bqkb1r/ppp2ppp/2np1n2/1B2p3/4PP2/P1N5/1PPP2PP/R1BQK1NR b KQkq - 2 5";
 
 // The per-depth report lines: "info  nps ... depth D ... nodes N ...".
 struct Depth {

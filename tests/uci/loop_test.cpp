@@ -178,7 +178,6 @@ TEST_P(PositionThroughProtocol, LeavesThisPosition) {
 }
 
 const std::string PROMOTE = "8/P7/1k6/8/8/8/8/4K3 w - - 0 1";
-const std::string AFTER_E4 = "position startpos moves e2e4\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, PositionThroughProtocol,

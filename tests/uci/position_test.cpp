@@ -135,17 +135,18 @@ TEST_P(PositionReplay, ReachesThePositionAndRecordsEveryKey) {
     EXPECT_EQ(game_history[c.count + 1], std::uint64_t(c.count + 1));
 }
 
-const char* const AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
-const char* const AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2";
+const char* const FEN_AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+const char* const FEN_AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, PositionReplay,
     testing::Values(
-        ReplayCase{"two_moves", "position startpos moves e2e4 e7e5", 2, AFTER_E4_E5, {START, AFTER_E4, AFTER_E4_E5}},
-        ReplayCase{"extra_blanks", "position startpos moves e2e4  e7e5 ", 2, AFTER_E4_E5,
-                   {START, AFTER_E4, AFTER_E4_E5}},
+        ReplayCase{"two_moves", "position startpos moves e2e4 e7e5", 2, FEN_AFTER_E4_E5,
+                   {START, FEN_AFTER_E4, FEN_AFTER_E4_E5}},
+        ReplayCase{"extra_blanks", "position startpos moves e2e4  e7e5 ", 2, FEN_AFTER_E4_E5,
+                   {START, FEN_AFTER_E4, FEN_AFTER_E4_E5}},
         ReplayCase{"from_fen", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 e7e5",
-                   2, AFTER_E4_E5, {START, AFTER_E4, AFTER_E4_E5}},
+                   2, FEN_AFTER_E4_E5, {START, FEN_AFTER_E4, FEN_AFTER_E4_E5}},
         ReplayCase{"knights_back_home", "position startpos moves g1f3 g8f6 f3g1 f6g8", 4,
                    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 4 3",
                    {START, "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1",
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1r2k3/P7/8/8/8/8/6p1/4K3 w - - 0 1", "1N2k3/8/8/8/8/8/6p1/4K3 b - - 0 1",
                     "1N2k3/8/8/8/8/8/8/4K1r1 w - - 0 2"}},
         // "q" on a move that is not a promotion names the move itself.
-        ReplayCase{"queen_letter_on_plain_move", "position startpos moves e2e4q", 1, AFTER_E4, {START, AFTER_E4}}),
+        ReplayCase{"queen_letter_on_plain_move", "position startpos moves e2e4q", 1, FEN_AFTER_E4, {START, FEN_AFTER_E4}}),
     CaseName());
 
 struct PromotionCase {
@@ -191,9 +192,9 @@ TEST_F(PositionCommand, MoveThatIsNotGeneratedWarnsAndTheReplayGoesOn) {
     EXPECT_EQ(game_history[1], game_history[0]);
 
     EXPECT_EQ(run("position startpos moves e2e5 e2e4 e2e4"), "WARNING ! moves error\nWARNING ! moves error\n");
-    EXPECT_TRUE(same_position(board_, from_fen(AFTER_E4)));
+    EXPECT_TRUE(same_position(board_, from_fen(FEN_AFTER_E4)));
     EXPECT_EQ(history(), (std::vector<std::uint64_t>{from_fen(START).hash_key, from_fen(START).hash_key,
-                                                     from_fen(AFTER_E4).hash_key, from_fen(AFTER_E4).hash_key}));
+                                                     from_fen(FEN_AFTER_E4).hash_key, from_fen(FEN_AFTER_E4).hash_key}));
 }
 
 // A move that leaves the mover's king in check is no move: the warning, the
@@ -299,7 +300,7 @@ TEST_F(PositionCommand, ShortLastTokenIsNotReadPastTheLine) {
 
     const std::string two = "position startpos moves e2e4 e7e5";
     EXPECT_EQ(run(std::string_view(two).substr(0, two.size() - 2)), "WARNING ! moves error\n");
-    EXPECT_TRUE(same_position(board_, from_fen(AFTER_E4)));
+    EXPECT_TRUE(same_position(board_, from_fen(FEN_AFTER_E4)));
     EXPECT_EQ(game_history_count, 2);
 }
 

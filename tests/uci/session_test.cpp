@@ -22,12 +22,12 @@
 
 namespace {
 
-struct Session {
+struct NamedSession {
     const char* name;
     const char* input;
 };
 
-const Session sessions[] = {
+const NamedSession sessions[] = {
     {"TwoHandshakes", "uci\nuci\nposition startpos moves e2e4 e7e5\ngo depth 6\n"},
     {"BeforeTheHandshakeThenBiggerTable",
      "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\ngo depth 4\n"
@@ -68,7 +68,7 @@ std::string run_here(const std::string& input, int* status) {
 
 TEST(RepeatedSessions, EachAnswersAsInAFreshProcess) {
     std::vector<std::string> fresh;
-    for (const Session& s : sessions) {
+    for (const NamedSession& s : sessions) {
         int status = -1;
         fresh.push_back(uci_test::mask_nps(run_with_input_file_text(engine_binary, s.input, &status)));
         ASSERT_EQ(status, 0) << s.name << "\n" << fresh.back();
