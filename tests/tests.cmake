@@ -15,6 +15,37 @@ file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_tes
 # link-time optimisation.
 set(TEST_CODE_FLAGS -O1)
 
+# The test sources of each folder (tests/board, tests/uci, ...) are compiled
+# as one source (a unity build): the folder's files read the same headers and
+# instantiate the same templates, which one compilation then parses and
+# compiles once instead of once a file, in about half the time. A folder of
+# more than 9 files is cut into as few parts as keep each at 9 files or
+# fewer, so that no one compilation holds back the end of the build. Names at
+# file scope, in an anonymous namespace too, must therefore differ between
+# the files of a folder.
+set(test_folders "")
+foreach(source IN LISTS TEST_SOURCES)
+  get_filename_component(folder ${source} DIRECTORY)
+  get_filename_component(folder ${folder} NAME)
+  list(APPEND test_folders ${folder})
+  list(APPEND test_sources_in_${folder} ${source})
+endforeach()
+list(REMOVE_DUPLICATES test_folders)
+foreach(folder IN LISTS test_folders)
+  list(LENGTH test_sources_in_${folder} count)
+  math(EXPR parts "(${count} + 8) / 9")
+  set(position 0)
+  foreach(source IN LISTS test_sources_in_${folder})
+    set(group ${folder})
+    if(parts GREATER 1)
+      math(EXPR part "${position} * ${parts} / ${count} + 1")
+      set(group ${folder}_${part})
+    endif()
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
+    math(EXPR position "${position} + 1")
+  endforeach()
+endforeach()
+
 # GoogleTest itself is compiled once per instruction set and word size: the
 # sanitizer program links the 64-bit library (uninstrumented code mixes
 # with instrumented code under AddressSanitizer and UBSan).
@@ -42,7 +73,8 @@ set_target_properties(test_core test_core32 PROPERTIES INTERPROCEDURAL_OPTIMIZAT
 
 function(add_test_variant suffix core gtest_library)
   add_executable(engine_tests${suffix} ${TEST_SOURCES})
-  set_target_properties(engine_tests${suffix} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+  set_target_properties(engine_tests${suffix} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF
+                        UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   target_include_directories(engine_tests${suffix} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(engine_tests${suffix} PRIVATE ${core} ${gtest_library})
   target_compile_options(engine_tests${suffix} PRIVATE ${WARNINGS} ${TEST_CODE_FLAGS})
