@@ -174,9 +174,11 @@ TEST(HostileSession, SearchBeforeHandshakeUsesTheSameKeys) {
 // Line length: 65533 characters are a line; a longer one is no command and
 // is answered with the warning, and the reading goes on after it.
 
+// The input is written when the case runs: every test program registers
+// every case at its start, and these inputs are long.
 struct LengthCase {
     const char* name;
-    std::string input;
+    std::string (*input)();
     std::string output;  // exactly
 };
 
@@ -187,7 +189,7 @@ class LineLength : public testing::TestWithParam<LengthCase> {};
 TEST_P(LineLength, OverlongLineIsAnUnknownCommand) {
     const LengthCase& c = GetParam();
     int status = -2;
-    const std::string out = run_engine(c.input, &status, 60);
+    const std::string out = run_engine(c.input(), &status, 60);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, c.output);
 }
@@ -204,29 +206,31 @@ const std::string UNKNOWN = "WARNING ! Unknown command\n";
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineLength,
     testing::Values(
-        LengthCase{"longest_line", std::string(65533, 'x') + "\nisready\n", UNKNOWN + READYOK},
-        LengthCase{"one_too_long", std::string(65534, 'x') + "\nisready\n", UNKNOWN + READYOK},
-        LengthCase{"far_too_long", std::string(200000, 'x') + "\nisready\n", UNKNOWN + READYOK},
-        LengthCase{"two_in_a_row", std::string(70000, 'x') + "\n" + std::string(65534, 'y') + "\nisready\n",
+        LengthCase{"longest_line", [] { return std::string(65533, 'x') + "\nisready\n"; }, UNKNOWN + READYOK},
+        LengthCase{"one_too_long", [] { return std::string(65534, 'x') + "\nisready\n"; }, UNKNOWN + READYOK},
+        LengthCase{"far_too_long", [] { return std::string(200000, 'x') + "\nisready\n"; }, UNKNOWN + READYOK},
+        LengthCase{"two_in_a_row",
+                   [] { return std::string(70000, 'x') + "\n" + std::string(65534, 'y') + "\nisready\n"; },
                    UNKNOWN + UNKNOWN + READYOK},
-        LengthCase{"too_long_after_handshake", "uci\n" + std::string(70000, ' ') + "\nisready\n",
+        LengthCase{"too_long_after_handshake", [] { return "uci\n" + std::string(70000, ' ') + "\nisready\n"; },
                    HANDSHAKE + UNKNOWN + READYOK},
         // The command word at its head does not make it a command.
-        LengthCase{"too_long_isready", padded("isready ", 65534) + "\nisready\n", UNKNOWN + READYOK},
-        LengthCase{"too_long_go", "position startpos\n" + padded("go depth 0 ", 65534) + "\nisready\n",
+        LengthCase{"too_long_isready", [] { return padded("isready ", 65534) + "\nisready\n"; }, UNKNOWN + READYOK},
+        LengthCase{"too_long_go", [] { return "position startpos\n" + padded("go depth 0 ", 65534) + "\nisready\n"; },
                    UNKNOWN + READYOK},
-        LengthCase{"too_long_quit_stays", padded("quit", 65534) + "\nisready\n", UNKNOWN + READYOK},
+        LengthCase{"too_long_quit_stays", [] { return padded("quit", 65534) + "\nisready\n"; }, UNKNOWN + READYOK},
         // A last line without its newline is dropped the same way.
-        LengthCase{"too_long_at_end_of_input", "isready\n" + std::string(65534, 'x'), READYOK + UNKNOWN},
-        LengthCase{"longest_go_line", "position startpos\n" + padded("go depth 0 ", 65533) + "\nisready\n",
+        LengthCase{"too_long_at_end_of_input", [] { return "isready\n" + std::string(65534, 'x'); }, READYOK + UNKNOWN},
+        LengthCase{"longest_go_line", [] { return "position startpos\n" + padded("go depth 0 ", 65533) + "\nisready\n"; },
                    "bestmove b1a3\n" + std::string(READYOK)},
         // The carriage return of a DOS line end does not count.
-        LengthCase{"longest_line_with_carriage_return", "position startpos\n" + e2e4_line(65533) + "\r\ngo depth 0\n",
+        LengthCase{"longest_line_with_carriage_return",
+                   [] { return "position startpos\n" + e2e4_line(65533) + "\r\ngo depth 0\n"; },
                    "bestmove b8a6\n"},
         LengthCase{"one_too_long_with_carriage_return",
-                   "position startpos\n" + e2e4_line(65534) + "\r\ngo depth 0\n", UNKNOWN + "bestmove b1a3\n"},
+                   [] { return "position startpos\n" + e2e4_line(65534) + "\r\ngo depth 0\n"; }, UNKNOWN + "bestmove b1a3\n"},
         LengthCase{"longest_line_with_carriage_return_inside",
-                   "position startpos\n" + e2e4_line(65533) + "\rx\ngo depth 0\n", UNKNOWN + "bestmove b1a3\n"}),
+                   [] { return "position startpos\n" + e2e4_line(65533) + "\rx\ngo depth 0\n"; }, UNKNOWN + "bestmove b1a3\n"}),
     CaseName());
 
 // An overlong line that arrives while a search polls is dropped silently,
