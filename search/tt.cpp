@@ -53,7 +53,7 @@ T_hash_entry* allocate_entries(std::uint64_t n, std::uint16_t megabytes) {
 void allocate(std::uint16_t megabytes) {
     const std::uint64_t n = hash_entries_for(megabytes);
     hash_table = allocate_entries(n, megabytes);
-    hash_digests = static_cast<std::uint8_t*>(std::calloc(std::size_t(n), 1));
+    hash_digests = static_cast<std::uint8_t*>(std::calloc(std::size_t(n), 2));
     if (!hash_table || !hash_digests) fail(no_memory);
     hash_mask = n - 1;
 }
@@ -86,7 +86,7 @@ void clear_hash_table() {
     for (std::uint64_t i = 0; i <= hash_mask; ++i) {
         hash_table[i].move_lock = 0;
         hash_table[i].score_lock = 0;
-        hash_digests[i] = 0;
+        hash_digests[2 * i] = hash_digests[2 * i + 1] = 0;
     }
 }
 

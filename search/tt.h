@@ -9,10 +9,10 @@
 //    when it belongs to another position and is at least two searches old.
 // Scores are stored as the search returned them, from White's point of view.
 //
-// Beside the entries, one byte an entry holds four bits of each slot's lock
-// (the score slot's in the high half): nearly every probe meets another
-// position's slot, and the byte, in a table a 24th of the size, tells it so
-// without waiting for the entry itself.
+// Beside the entries, two bytes an entry hold the low eight bits of each
+// slot's lock (the move slot's first): nearly every probe meets another
+// position's slot, and its byte, in a table a twelfth of the size, tells it
+// so without waiting for the entry itself, 255 times in 256.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +56,8 @@ std::uint16_t parse_hash_option(const char* line);
 // The entry count that a size in megabytes gives.
 std::uint64_t hash_entries_for(std::uint16_t megabytes);
 
-// The four bits of a lock that its slot's half of the digest byte holds.
-inline unsigned lock_digest(std::uint32_t lock) { return lock & 15u; }
+// The eight bits of a lock that its slot's digest byte holds.
+inline unsigned lock_digest(std::uint32_t lock) { return lock & 255u; }
 
 // Writes the move slot of entry `index`, keeping its digest.
 inline void set_move_slot(std::uint64_t index, std::uint32_t lock, Move move, std::uint8_t depth, std::uint8_t age) {
@@ -66,7 +66,7 @@ inline void set_move_slot(std::uint64_t index, std::uint32_t lock, Move move, st
     e.hash_move = move;
     e.move_depth = depth;
     e.move_age = age;
-    hash_digests[index] = std::uint8_t((hash_digests[index] & 0xF0u) | lock_digest(lock));
+    hash_digests[2 * index] = std::uint8_t(lock_digest(lock));
 }
 
 INLINE_IN_32BIT_BUILD void hash_store(std::uint8_t i, std::uint64_t key, const T_move_list& list, std::int32_t score,
@@ -83,11 +83,11 @@ INLINE_IN_32BIT_BUILD void hash_store(std::uint8_t i, std::uint64_t key, const T
         e.score_flag = flag;
         e.score_depth = d;
         e.score_age = hash_age;
-        hash_digests[index] = std::uint8_t((hash_digests[index] & 0x0Fu) | lock_digest(lock) << 4);
+        hash_digests[2 * index + 1] = std::uint8_t(lock_digest(lock));
     }
 }
 
-// Starts loading the digest byte and the entry of a key that will be probed
+// Starts loading the digest bytes and the entry of a key that will be probed
 // soon (the entry for the store at the end of the node, if not before).
 // A 24-byte entry can span two cache lines (a quarter of them do), so both
 // of its ends are fetched. Always inlined, and so must be any function
@@ -95,7 +95,7 @@ INLINE_IN_32BIT_BUILD void hash_store(std::uint8_t i, std::uint64_t key, const T
 // without effect and is dropped.
 [[gnu::always_inline]] inline void hash_prefetch(std::uint64_t key) {
     const T_hash_entry* e = &hash_table[key & hash_mask];
-    __builtin_prefetch(&hash_digests[key & hash_mask]);
+    __builtin_prefetch(&hash_digests[2 * (key & hash_mask)]);
     __builtin_prefetch(e);
     __builtin_prefetch(reinterpret_cast<const char*>(e) + sizeof(T_hash_entry) - 1);
 }
@@ -108,7 +108,7 @@ inline std::int32_t hash_probe(std::uint64_t key, std::uint8_t ply, std::uint8_t
                                std::int32_t beta) {
     using W = Window<C>;
     const std::uint64_t index = key & hash_mask;
-    if (hash_digests[index] >> 4 != lock_digest(std::uint32_t(key >> 32))) return no_score;
+    if (hash_digests[2 * index + 1] != lock_digest(std::uint32_t(key >> 32))) return no_score;
     const T_hash_entry& e = hash_table[index];
     if (e.score_lock != std::uint32_t(key >> 32)) return no_score;
     if (int(e.score_depth) < int(depth_limit) - int(ply)) return no_score;
@@ -119,7 +119,7 @@ inline std::int32_t hash_probe(std::uint64_t key, std::uint8_t ply, std::uint8_t
 // The table's move for this key, or 0 when its entry holds another position's.
 inline Move hash_move_of(std::uint64_t key) {
     const std::uint64_t index = key & hash_mask;
-    if ((hash_digests[index] & 15u) != lock_digest(std::uint32_t(key >> 32))) return 0;
+    if (hash_digests[2 * index] != lock_digest(std::uint32_t(key >> 32))) return 0;
     const T_hash_entry& e = hash_table[index];
     return e.move_lock == std::uint32_t(key >> 32) ? e.hash_move : 0;
 }

@@ -21,12 +21,13 @@ namespace {
 constexpr std::uint64_t KEY = 0x1234567800000ABCull;
 constexpr std::uint64_t OTHER = 0x8765432100000ABCull;
 constexpr std::uint64_t ELSEWHERE = 0x1234567800001ABCull;
-// Same index, and a lock that differs from KEY's only above its low four bits.
+// Same index, and a lock that differs from KEY's only in its high four bits
+// (so it has KEY's digest).
 constexpr std::uint64_t NEAR_KEY = 0x2234567800000ABCull;
 // Same index: a lock of 0, which marks a slot as empty, and a lock that is
-// not 0 but whose low four bits are.
+// not 0 but whose low eight bits (its digest) are.
 constexpr std::uint64_t ZERO_LOCK = 0x0000000000000ABCull;
-constexpr std::uint64_t LOW_BITS_ZERO = 0x1234567000000ABCull;
+constexpr std::uint64_t LOW_BITS_ZERO = 0x1234560000000ABCull;
 
 constexpr Move move_n(unsigned n) { return make_move_word(KNIGHT, QUIET, n, n + 1, 0); }
 
@@ -54,8 +55,8 @@ TEST(HashEntry, PacksIntoTwentyFourBytes) {
     EXPECT_EQ(sizeof(T_hash_entry), 24u);
 }
 
-// Every entry of a table keeps what was stored in it, its digest byte with
-// it: a store into one entry never reaches another's.
+// Every entry of a table keeps what was stored in it, its digests with it:
+// a store into one entry never reaches another's.
 TEST_F(Table, EveryEntryKeepsItsOwnSlots) {
     for (const unsigned mb : {1u, 2u}) {
         create_hash_table(std::uint16_t(mb));
@@ -268,12 +269,12 @@ const ReplaceCase replace_cases[] = {
     {"WrapThenClimbPast", {KEY, 4, 1}, {OTHER, 1, 3}, true, true},
     {"WrapThenOneSearch", {KEY, 4, 1}, {OTHER, 1, 2}, true, false},
     {"WrapDeeperStillReplaces", {KEY, 4, 251}, {OTHER, 4, 1}, true, true},
-    // A slot of lock 0 counts as empty; one whose lock only ends in four
-    // zero bits (a digest half of 0) does not.
+    // A slot of lock 0 counts as empty; one whose lock only ends in eight
+    // zero bits (a digest of 0) does not.
     {"LockZeroCountsAsEmpty", {ZERO_LOCK, 4, 5}, {OTHER, 3, 5}, true, true},
     {"LockEndingInZeroBitsIsNotEmpty", {LOW_BITS_ZERO, 4, 5}, {OTHER, 3, 5}, false, false},
-    // Locks alike in their low four bits (the same digest half) are still
-    // other positions.
+    // Locks alike in their low bits (the same digest) are still other
+    // positions.
     {"SameSearchNearKeyShallower", {KEY, 4, 5}, {NEAR_KEY, 3, 5}, false, false},
     {"TwoSearchesOldNearKeyShallower", {KEY, 4, 3}, {NEAR_KEY, 1, 5}, true, true},
 };
