@@ -66,6 +66,12 @@ inline void slider_words(unsigned piece, unsigned s, std::uint32_t low, std::uin
     movegen_detail::ray_capture<C, R4>(piece, s, targets, n, board, list);
 }
 
+// Whether square s lies on `rank`, one of the ranks of the board (a set of
+// eight squares), by the square's number.
+template <Colour C> constexpr bool on_rank(unsigned s, Bitboard rank) {
+    return s / 8 == unsigned(std::countr_zero(rank)) / 8;
+}
+
 }  // namespace movegen_words
 
 template <Colour C> inline void generate_captures_by_words(const T_Bitboard& board, T_move_list& list) {
@@ -81,11 +87,13 @@ template <Colour C> inline void generate_captures_by_words(const T_Bitboard& boa
     if (board.taking_passage_yes == 1) pawns |= own[PAWN] & S::en_passant_rank;
     // Inlined by force: the compiler would otherwise call this body for
     // every pawn.
+    // The pawn's ranks told from its square's number, its targets as two
+    // words: no 64-bit set in the loop.
     for_each_square(pawns, [&](unsigned p) __attribute__((always_inline)) {
-        const Bitboard targets = pawn_attacks[p] & S::enemy_all(board);
-        if (square_bit[p] & S::promotion_rank) put_promotions<C>(p, targets, n, board, list);
-        else put_words<C>(PAWN, p, low_word(targets), high_word(targets), n, board, list);
-        if (board.taking_passage_yes == 1 && (square_bit[p] & S::en_passant_rank)) put_en_passant<C>(p, n, board, list);
+        const Words t = enemy_words<C>(pawn_attacks[p], board);
+        if (on_rank<C>(p, S::promotion_rank)) put_promotions<C>(p, Bitboard(t.high) << 32 | t.low, n, board, list);
+        else put_words<C>(PAWN, p, t.low, t.high, n, board, list);
+        if (board.taking_passage_yes == 1 && on_rank<C>(p, S::en_passant_rank)) put_en_passant<C>(p, n, board, list);
     });
     for_each_square(own[KNIGHT], [&](unsigned s) {
         const Words t = enemy_words<C>(knight_attacks[s], board);
